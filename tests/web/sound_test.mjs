@@ -1,9 +1,11 @@
 // After the start gesture the music position that the program reads follows the clock of the
-// sound being heard (the audio context's) within 2 %, and never goes back; that clock keeps real
-// time as far as the machine lets it; and the picture fills the canvas upright, fitted with black
-// bars where the shapes differ.
+// sound being heard (the audio context's) within 2 %, and never goes back, for the show's music
+// and for a file at another rate; that clock keeps real time as far as the machine lets it; and
+// the picture fills the canvas upright, fitted with black bars where the shapes differ.
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { expectNoPageErrors, fail, runTest, screenshotRowMeans, waitForState } from './harness.mjs';
+import { expectNoPageErrors, fail, runProgram, runTest, screenshotRowMeans,
+         waitForState } from './harness.mjs';
 
 const spanMs = 5000;
 const tolerance = 0.02;
@@ -27,16 +29,10 @@ function slope(xs, ys) {
     return sxy / sxx;
 }
 
-await runTest('sound', 300000, async ({ openPage, log, work }) => {
-    // A 4:3 canvas for a 16:9 picture: 960x540 in the middle, bars of 90 rows above and below.
-    const page = await openPage('index.html?size=640x360', { compositor: true,
-                                                             viewport: { width: 960, height: 720 } });
-    await waitForState(page, 'ready', 180000);
-    await page.click('#start');
-    await waitForState(page, 'playing', 30000);
-
-    // Samples taken in the page, so the clocks and the position are read side by side. The span
-    // starts once the position moves: the output may take a moment to start.
+// Samples taken in the page, so the clocks and the position are read side by side; the span
+// starts once the position moves (the output may take a moment to start). The position's pace
+// against the sound's clock, and that clock's against the wall.
+async function measurePace(page, name, log) {
     const samples = await page.evaluate(async (spanMs) => {
         const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
         const sample = () => [performance.now(), window.ombrelAudioTime(), window.ombrelPosition()];
@@ -54,10 +50,10 @@ await runTest('sound', 300000, async ({ openPage, log, work }) => {
     await expectNoPageErrors(page);
 
     const [t0, a0, p0] = samples[0];
-    if (!(p0 > 0)) fail(`the position is still ${p0} s after 5 s of waiting for it to move`);
+    if (!(p0 > 0)) fail(`${name}: the position is still ${p0} s after 5 s of waiting for it to move`);
     for (let i = 1; i < samples.length; ++i) {
         if (samples[i][2] < samples[i - 1][2]) {
-            fail(`the position went back from ${samples[i - 1][2]} s to ${samples[i][2]} s`);
+            fail(`${name}: the position went back from ${samples[i - 1][2]} s to ${samples[i][2]} s`);
         }
     }
     const n = samples.length;
@@ -67,17 +63,48 @@ await runTest('sound', 300000, async ({ openPage, log, work }) => {
     const followsSound = slope(audios, positions);
     const audioClock = slope(walls, audios);
     const [t1, a1, p1] = samples[n - 1];
-    log(`position ${p0.toFixed(3)} s to ${p1.toFixed(3)} s while the audio clock ran ` +
+    log(`${name}: position ${p0.toFixed(3)} s to ${p1.toFixed(3)} s while the audio clock ran ` +
         `${(a1 - a0).toFixed(3)} s and the wall ${((t1 - t0) / 1000).toFixed(3)} s, ${n} samples: ` +
         `${(followsSound * 100).toFixed(2)} % of the sound's pace, the sound at ` +
         `${(audioClock * 100).toFixed(2)} % of real time`);
     if (Math.abs(followsSound - 1) > tolerance) {
-        fail(`the position advances at ${(followsSound * 100).toFixed(2)} % of the pace of the ` +
-             `sound heard, not within ${tolerance * 100} % of it`);
+        fail(`${name}: the position advances at ${(followsSound * 100).toFixed(2)} % of the pace ` +
+             `of the sound heard, not within ${tolerance * 100} % of it`);
     }
     if (audioClock > 1 + tolerance || audioClock < slowestAudioClock) {
-        fail(`the audio clock runs at ${(audioClock * 100).toFixed(2)} % of real time`);
+        fail(`${name}: the audio clock runs at ${(audioClock * 100).toFixed(2)} % of real time`);
     }
+}
+
+async function startPlaying(page) {
+    await waitForState(page, 'ready', 180000);
+    await page.click('#start');
+    await waitForState(page, 'playing', 30000);
+}
+
+await runTest('sound', 300000, async ({ openPage, log, work }) => {
+    // Music at another rate than the show's, as LAME writes it: played at its own, the position
+    // in its own time (a file read at 44.1 kHz would run 9 % off).
+    const other = join(work, 'tone-48k.mp3');
+    const made = await runProgram('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i',
+        'sine=frequency=937.5:duration=20:sample_rate=48000', '-q:a', '2', '-c:a', 'libmp3lame',
+        other]);
+    if (made.code !== 0) fail(`ffmpeg could not make a 48 kHz file: ${made.stderr}`);
+    const page48 = await openPage('index.html?size=640x360&fullscreen=0');
+    await page48.route('**/data/music.mp3.gz', (route) =>
+        route.fulfill({ body: readFileSync(other), contentType: 'application/octet-stream' }));
+    await page48.reload();
+    await startPlaying(page48);
+    const rate = await page48.evaluate(() => window.ombrelAudioRate());
+    if (rate !== 48000) fail(`a 48 kHz file: the sound is played at ${rate} Hz`);
+    await measurePace(page48, '48 kHz file', log);
+    await page48.context().close();
+
+    // A 4:3 canvas for a 16:9 picture: 960x540 in the middle, bars of 90 rows above and below.
+    const page = await openPage('index.html?size=640x360', { compositor: true,
+                                                             viewport: { width: 960, height: 720 } });
+    await startPlaying(page);
+    await measurePace(page, 'the music', log);
 
     // Some 5 s in, the grid lies below the dark sky: the lower part of the picture is brighter.
     const rows = await screenshotRowMeans(page, join(work, 'playing.png'));
