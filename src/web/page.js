@@ -7,7 +7,8 @@
 // &particles=0 leaves the particles' draw out as the tool's --no-particles does; with
 // ?from=S&to=S&bench=1 it renders every frame of that span for timing only.
 // Opened from the file system, where browsers refuse to fetch, every file comes as a script
-// beside it (NAME.js, made by scripts/release) that hands over its bytes.
+// beside it (NAME.js, made by scripts/release) that hands over its bytes. A browser without
+// WebGPU is offered the release's video instead, where it sits beside the page.
 'use strict';
 
 (function () {
@@ -276,6 +277,7 @@
       panel.progress.hidden = true;
       say('This browser has no WebGPU, which Ombrel draws with. Chrome or Edge 113 and later, ' +
           'Firefox 141 and later on Windows, or Safari 26 have it.');
+      offerVideo();
       return;
     }
     const files = JSON.parse(new TextDecoder().decode(await storedBytes('data-files.json')));
@@ -322,6 +324,18 @@
       enterFullscreen();
       play(device, width, height);
     }, { once: true });
+  }
+
+  // The release's video, where whoever hosts the page put it beside index.html: shown only once
+  // the browser has read its header, so a page without it keeps just the message.
+  function offerVideo() {
+    const video = document.getElementById('video');
+    video.addEventListener('loadedmetadata', () => {
+      video.hidden = false;
+      say(panel.message.textContent + ' Here is the video of it instead.');
+    }, { once: true });
+    video.addEventListener('error', () => console.log('No video beside the page.'), { once: true });
+    video.src = video.dataset.file;
   }
 
   // Fullscreen unless ?fullscreen=0; ?display=N picks the screen through the Window Management

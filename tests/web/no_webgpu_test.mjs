@@ -1,5 +1,6 @@
 // A browser without WebGPU gets one sentence naming it, and no uncaught error: one without an
-// adapter (Chromium on Linux by default) and one without navigator.gpu at all.
+// adapter (Chromium on Linux by default) and one without navigator.gpu at all; with no video
+// beside the page, the message alone.
 import { expectNoPageErrors, fail, runTest, waitForState } from './harness.mjs';
 
 await runTest('no-webgpu', 120000, async ({ openPage, log }) => {
@@ -20,6 +21,7 @@ await runTest('no-webgpu', 120000, async ({ openPage, log }) => {
         // Whatever the page still had going on has had a moment to throw.
         await page.waitForTimeout(1000);
         await expectNoPageErrors(page);
+        if (await page.locator('#video').isVisible()) fail(`${name}: a player with no video is shown`);
         log(`${name}: "${text}"`);
     }
 });
