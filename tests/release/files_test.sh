@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# dist/ holds the five files of the version, their checksums hold, and lintian finds no error in
-# the .deb (its warnings are printed).
+# dist/ holds the five files of the version (six with the video), their checksums hold, and
+# lintian finds no error in the .deb (its warnings are printed).
 # Usage: files_test.sh DIST_DIR
 set -euo pipefail
 dist=$1
@@ -12,7 +12,15 @@ for file in "ombrel-$version-linux-x86_64.tar.gz" "ombrel_${version}_amd64.deb" 
     "ombrel-$version-windows.zip" "ombrel-$version-web.zip" SHA256SUMS RELEASE-NOTES.md; do
   [ -s "$file" ] || fail "no $file in $dist (scripts/release)"
 done
-[ "$(wc -l <SHA256SUMS)" = 4 ] || fail "SHA256SUMS does not list the four files"
+# The video is there when the release was made with --video (as the release lane makes it).
+listed=4
+video=ombrel-$version-1080p60.mp4
+if [ -e "$video" ]; then
+  listed=5
+  grep -q " $video\$" SHA256SUMS || fail "SHA256SUMS does not list $video"
+  grep -q "^| \`$video\` | [0-9.]*[KMG] |" RELEASE-NOTES.md || fail "RELEASE-NOTES.md does not list $video"
+fi
+[ "$(wc -l <SHA256SUMS)" = "$listed" ] || fail "SHA256SUMS does not list the $listed files"
 # One licence in every artifact, word for word: LICENSE's text (the .deb's copyright file holds
 # it as its Expat paragraph).
 licence=$root/LICENSE

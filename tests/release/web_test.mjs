@@ -1,8 +1,11 @@
 // The web bundle as a viewer meets it, unpacked from its zip: served by Python's static server,
 // the page shows Start after fetching its gzipped data (the bytes it took are printed) and plays
-// pictures that are neither black nor still; opened from the file system, it plays too.
+// pictures that are neither black nor still; opened from the file system, it plays too. With the
+// release's video (OMBREL_RELEASE_VIDEO) put beside index.html as the bundle's README says, a
+// browser without WebGPU shows its player, and the video plays.
 // Run from a scratch folder: OMBREL_WEB_SERVER=python node web_test.mjs UNPACKED_DIR LINUX_BIN_DIR
-import { join } from 'node:path';
+import { copyFileSync, existsSync } from 'node:fs';
+import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
     expectNoPageErrors, fail, runTest, screenshotRowMeans, waitForState,
@@ -43,4 +46,21 @@ await runTest('release-web', 400000, async ({ webDir, work, openPage, log }) => 
                                   { compositor: true });
     await waitForState(opened, 'ready', 180000);
     log(`from the file system: ${await playTwoPictures(opened, work, 'file')}`);
+
+    const video = process.env.OMBREL_RELEASE_VIDEO ?? '';
+    if (!existsSync(video)) fail(`no video '${video}' (scripts/release-test renders one)`);
+    copyFileSync(video, join(webDir, basename(video)));
+    const plain = await openPage('index.html', { webgpu: false });
+    await waitForState(plain, 'no-webgpu', 60000);
+    await plain.locator('#video').waitFor({ state: 'visible', timeout: 30000 });
+    const played = await plain.evaluate(async () => {
+        const player = document.getElementById('video');
+        await player.play();
+        const start = player.currentTime;
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        return player.currentTime - start;
+    });
+    if (!(played > 0.05)) fail(`without WebGPU, the video advanced ${played} s in 0.3 s`);
+    await expectNoPageErrors(plain);
+    log(`without WebGPU: ${basename(video)} offered and played ${played.toFixed(2)} s in 0.3 s`);
 });
