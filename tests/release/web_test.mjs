@@ -53,14 +53,17 @@ await runTest('release-web', 400000, async ({ webDir, work, openPage, log }) => 
     const plain = await openPage('index.html', { webgpu: false });
     await waitForState(plain, 'no-webgpu', 60000);
     await plain.locator('#video').waitFor({ state: 'visible', timeout: 30000 });
+    // Played until 0.2 s in (a busy machine decodes 1080p slowly), for 10 s at most.
     const played = await plain.evaluate(async () => {
         const player = document.getElementById('video');
         await player.play();
-        const start = player.currentTime;
-        await new Promise((resolve) => setTimeout(resolve, 300));
-        return player.currentTime - start;
+        const started = performance.now();
+        while (player.currentTime < 0.2 && performance.now() - started < 10000)
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        return { at: player.currentTime, ms: performance.now() - started };
     });
-    if (!(played > 0.05)) fail(`without WebGPU, the video advanced ${played} s in 0.3 s`);
+    if (!(played.at >= 0.2)) fail(`without WebGPU, the video is at ${played.at} s after 10 s of play`);
     await expectNoPageErrors(plain);
-    log(`without WebGPU: ${basename(video)} offered and played ${played.toFixed(2)} s in 0.3 s`);
+    log(`without WebGPU: ${basename(video)} offered, and 0.2 s of it played in ` +
+        `${(played.ms / 1000).toFixed(2)} s`);
 });

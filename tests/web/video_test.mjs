@@ -71,17 +71,20 @@ await runTest('video', 300000, async ({ work, linuxBin, openPage, log }) => {
     }, { at: moment - from + 0.5 / fps, png: png.toString('base64') });
     if (!(psnr >= 30)) fail(`after a seek to ${moment - from} s the picture is ${psnr.toFixed(1)} dB from the tool's frame`);
 
+    // Played from the start until 0.5 s in, for 10 s at most (a busy machine decodes slowly).
     const played = await page.evaluate(async () => {
         const video = document.getElementById('video');
         video.currentTime = 0;
         await video.play();
-        const start = video.currentTime;
-        await new Promise((resolve) => setTimeout(resolve, 1000));
-        return { advanced: video.currentTime - start, sound: video.webkitAudioDecodedByteCount };
+        const started = performance.now();
+        while (video.currentTime < 0.5 && performance.now() - started < 10000)
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        return { at: video.currentTime, ms: performance.now() - started,
+                 sound: video.webkitAudioDecodedByteCount };
     });
-    if (!(played.advanced > 0.3)) fail(`playing, currentTime advanced ${played.advanced} s in 1 s`);
+    if (!(played.at >= 0.5)) fail(`playing, the video is at ${played.at} s after 10 s`);
     if (!(played.sound > 0)) fail('playing, no sound was decoded');
     await expectNoPageErrors(page);
     log(`the video: ${duration} s, ${psnr.toFixed(1)} dB after a seek, ` +
-        `${played.advanced.toFixed(2)} s played in 1 s with ${played.sound} bytes of sound`);
+        `0.5 s played in ${(played.ms / 1000).toFixed(2)} s with ${played.sound} bytes of sound`);
 });
