@@ -24,6 +24,11 @@ constexpr off_t MaxFrames = off_t(MaxMusicFrames);
 
 Mpg123Ptr CreateDecoder()
 {
+    // libmpg123 before 1.27 (Debian 11's 1.26) wants this once before anything else: without
+    // it every decoder fails to start. A no-op since.
+    static const bool initialised = mpg123_init() == MPG123_OK;
+    if (!initialised)
+        return nullptr;
     int error = MPG123_OK;
     Mpg123Ptr handle(mpg123_new(nullptr, &error));
     if (!handle)
