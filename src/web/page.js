@@ -66,6 +66,7 @@
   window.ombrelAudioRate = function () {
     return program && program.audioContext ? program.audioContext.sampleRate : 0;
   };
+  window.ombrelMusicSeconds = 0; // the length of the decoded music
   window.ombrelGpuErrors = [];
 
   function size(text, fallback) {
@@ -151,23 +152,66 @@
     return contents;
   }
 
-  // The sample rate of an MP3's first frame (MPEG-1, 2 or 2.5 Layer III), so the music is decoded
-  // at its own rate as the native builds decode it; 44100 where none is found.
-  function mp3SampleRate(bytes) {
+  // The Layer III frames of an MP3, after any ID3v2 tag: { at, length, rate, mono } each. Bytes
+  // that are no frame (junk, trailing tags) are stepped over a byte at a time.
+  function* mp3Frames(bytes) {
+    const kbps = [[0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160],
+                  [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]];
     let at = 0;
     if (bytes[0] === 0x49 && bytes[1] === 0x44 && bytes[2] === 0x33 && bytes.length >= 10)
       at = 10 + ((bytes[6] & 0x7f) << 21 | (bytes[7] & 0x7f) << 14 | (bytes[8] & 0x7f) << 7 | (bytes[9] & 0x7f));
-    for (; at + 4 <= bytes.length; ++at) {
-      if (bytes[at] !== 0xff || (bytes[at + 1] & 0xe0) !== 0xe0) continue;
+    while (at + 4 <= bytes.length) {
       const version = (bytes[at + 1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
       const layer3 = ((bytes[at + 1] >> 1) & 3) === 1;
       const rateIndex = (bytes[at + 2] >> 2) & 3;
       const bitrateIndex = bytes[at + 2] >> 4;
-      if (version === 1 || !layer3 || rateIndex === 3 || bitrateIndex === 0 || bitrateIndex === 15)
+      if (bytes[at] !== 0xff || (bytes[at + 1] & 0xe0) !== 0xe0 || version === 1 || !layer3 ||
+          rateIndex === 3 || bitrateIndex === 0 || bitrateIndex === 15) {
+        ++at;
         continue;
-      return [44100, 48000, 32000][rateIndex] >> (version === 3 ? 0 : version === 2 ? 1 : 2);
+      }
+      const mpeg1 = version === 3;
+      const rate = [44100, 48000, 32000][rateIndex] >> (mpeg1 ? 0 : version === 2 ? 1 : 2);
+      const length = Math.floor((mpeg1 ? 144000 : 72000) * kbps[mpeg1 ? 1 : 0][bitrateIndex] / rate) +
+                     ((bytes[at + 2] >> 1) & 1);
+      yield { at, length, rate, mono: bytes[at + 3] >> 6 === 3 };
+      at += length;
     }
+  }
+
+  // The sample rate of an MP3's first frame (MPEG-1, 2 or 2.5 Layer III), so the music is decoded
+  // at its own rate as the native builds decode it; 44100 where none is found.
+  function mp3SampleRate(bytes) {
+    for (const frame of mp3Frames(bytes)) return frame.rate;
     return 44100;
+  }
+
+  // Browsers decode an MP3 whose channel count changes (tracks joined in mono and stereo, which
+  // the native builds play) only up to the first change, or refuse it. Each run of frames with
+  // one count then decodes alone, and the runs are laid end to end in stereo. A run's first frame
+  // lacks the bits its predecessor kept for it, so a join may sound slightly different from the
+  // native decode. More than 64 runs is refused as hostile, as the Windows build refuses it.
+  async function decodeMusic(context, bytes) {
+    const starts = [];
+    let mono = null;
+    for (const frame of mp3Frames(bytes)) {
+      if (frame.mono !== mono) starts.push(starts.length ? frame.at : 0);
+      mono = frame.mono;
+    }
+    if (starts.length > 64) throw new Error(`${starts.length} runs of mono and stereo frames; at most 64`);
+    if (starts.length < 2) return context.decodeAudioData(bytes.slice().buffer);
+    const runs = [];
+    for (let i = 0; i < starts.length; ++i)
+      runs.push(await context.decodeAudioData(bytes.slice(starts[i], starts[i + 1]).buffer));
+    const joined = context.createBuffer(2, runs.reduce((sum, run) => sum + run.length, 0),
+                                        runs[0].sampleRate);
+    let at = 0;
+    for (const run of runs) {
+      for (let channel = 0; channel < 2; ++channel)
+        joined.getChannelData(channel).set(run.getChannelData(Math.min(channel, run.numberOfChannels - 1)), at);
+      at += run.length;
+    }
+    return joined;
   }
 
   function pngName(seconds) {
@@ -290,7 +334,8 @@
     const decodedAudio = {};
     if (contents['music.mp3']) {
       try {
-        decodedAudio['data/music.mp3'] = await audioContext.decodeAudioData(contents['music.mp3'].slice().buffer);
+        decodedAudio['data/music.mp3'] = await decodeMusic(audioContext, contents['music.mp3']);
+        window.ombrelMusicSeconds = decodedAudio['data/music.mp3'].duration;
       } catch (error) {
         console.error('data/music.mp3: ' + error.message);
       }

@@ -1,8 +1,8 @@
 // After the start gesture the music position that the program reads follows the clock of the
 // sound being heard (the audio context's) within 2 %, and never goes back, for the show's music
-// and for a file at another rate; that clock keeps real time as far as the machine lets it; and
+// for a file at another rate and for tracks joined in mono and stereo; that clock keeps real time as far as the machine lets it; and
 // the picture fills the canvas upright, fitted with black bars where the shapes differ.
-import { readFileSync } from 'node:fs';
+import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expectNoPageErrors, fail, runProgram, runTest, screenshotRowMeans,
          waitForState } from './harness.mjs';
@@ -82,23 +82,61 @@ async function startPlaying(page) {
     await waitForState(page, 'playing', 30000);
 }
 
-await runTest('sound', 300000, async ({ openPage, log, work }) => {
+// MP3 files made by LAME through ffmpeg (ARGS before the output), joined into FILE.
+async function makeMusic(file, ...tracks) {
+    const parts = [];
+    for (const [i, args] of tracks.entries()) {
+        const part = `${file}.${i}`;
+        const made = await runProgram('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', ...args,
+                                                  '-c:a', 'libmp3lame', '-f', 'mp3', part]);
+        if (made.code !== 0) fail(`ffmpeg could not make ${file}: ${made.stderr}`);
+        parts.push(readFileSync(part));
+    }
+    writeFileSync(file, Buffer.concat(parts));
+}
+
+// The page playing FILE as its music.
+async function playMusic(openPage, file) {
+    const page = await openPage('index.html?size=640x360&fullscreen=0');
+    await page.route('**/data/music.mp3.gz', (route) =>
+        route.fulfill({ body: readFileSync(file), contentType: 'application/octet-stream' }));
+    await page.reload();
+    await startPlaying(page);
+    return page;
+}
+
+await runTest('sound', 300000, async ({ openPage, log, work, linuxBin }) => {
     // Music at another rate than the show's, as LAME writes it: played at its own, the position
     // in its own time (a file read at 44.1 kHz would run 9 % off).
     const other = join(work, 'tone-48k.mp3');
-    const made = await runProgram('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i',
-        'sine=frequency=937.5:duration=20:sample_rate=48000', '-q:a', '2', '-c:a', 'libmp3lame',
-        other]);
-    if (made.code !== 0) fail(`ffmpeg could not make a 48 kHz file: ${made.stderr}`);
-    const page48 = await openPage('index.html?size=640x360&fullscreen=0');
-    await page48.route('**/data/music.mp3.gz', (route) =>
-        route.fulfill({ body: readFileSync(other), contentType: 'application/octet-stream' }));
-    await page48.reload();
-    await startPlaying(page48);
+    await makeMusic(other, ['-i', 'sine=frequency=937.5:duration=20:sample_rate=48000', '-q:a', '2']);
+    const page48 = await playMusic(openPage, other);
     const rate = await page48.evaluate(() => window.ombrelAudioRate());
     if (rate !== 48000) fail(`a 48 kHz file: the sound is played at ${rate} Hz`);
     await measurePace(page48, '48 kHz file', log);
     await page48.context().close();
+
+    // Tracks joined in mono, stereo and mono as a concatenation of files makes them, without
+    // tags, which the browser will not decode as one file.
+    const joined = join(work, 'tone-joined.mp3');
+    const track = (channels) => ['-i', 'sine=frequency=861.328125:duration=4', '-ac', channels,
+                                 '-write_xing', '0', '-id3v2_version', '0'];
+    await makeMusic(joined, track('1'), track('2'), track('1'));
+    const pageJoined = await playMusic(openPage, joined);
+    // As long as the Linux build's decode (16-bit stereo at 44.1 kHz), where the browser stopped
+    // at the first switch.
+    const pcm = join(work, 'tone-joined.pcm');
+    const native = await runProgram(join(linuxBin, 'ombrel-decode-mp3'), [joined, pcm]);
+    if (native.code !== 0) fail(`ombrel-decode-mp3 failed: ${native.stderr}`);
+    const nativeSeconds = statSync(pcm).size / 4 / 44100;
+    const decoded = await pageJoined.evaluate(() => window.ombrelMusicSeconds);
+    if (!(Math.abs(decoded - nativeSeconds) < 0.03)) {
+        fail(`the joined tracks decode to ${decoded} s, the Linux build's to ${nativeSeconds} s`);
+    }
+    log(`tracks joined in mono and stereo: ${decoded.toFixed(3)} s decoded, the Linux build's ` +
+        `${nativeSeconds.toFixed(3)} s`);
+    await measurePace(pageJoined, 'tracks joined in mono and stereo', log);
+    await pageJoined.context().close();
 
     // A 4:3 canvas for a 16:9 picture: 960x540 in the middle, bars of 90 rows above and below.
     const page = await openPage('index.html?size=640x360', { compositor: true,
