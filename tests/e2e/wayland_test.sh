@@ -27,7 +27,11 @@ cd "$work"
 
 fail() {
   echo "FAIL: wayland: $*" >&2
-  for f in log.txt stderr.txt "$runtime/sway.log"; do [ -s "$f" ] && { echo "--- $f:" >&2; tail -n 20 "$f" >&2; }; done
+  for f in log.txt stderr.txt "$runtime/sway.log"; do
+    [ -s "$f" ] || continue
+    echo "--- $f:" >&2
+    tail -n 20 "$f" >&2
+  done
   exit 1
 }
 . "$here/../support/program-wait.sh"
