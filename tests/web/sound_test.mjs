@@ -1,7 +1,8 @@
 // After the start gesture the music position that the program reads follows the clock of the
-// sound being heard (the audio context's) within 2 %, and never goes back, for the show's music
-// for a file at another rate and for tracks joined in mono and stereo; that clock keeps real time as far as the machine lets it; and
-// the picture fills the canvas upright, fitted with black bars where the shapes differ.
+// sound being heard (the audio context's) within 2 %, and never goes back, for the show's music,
+// for a file at another rate and for tracks joined in mono and stereo (decoded whole); that clock
+// keeps real time as far as the machine lets it; and the picture fills the canvas upright, fitted
+// with black bars where the shapes differ.
 import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expectNoPageErrors, fail, runProgram, runTest, screenshotRowMeans,
