@@ -41,11 +41,14 @@ await runTest('release-web', 400000, async ({ webDir, work, openPage, log }) => 
     log(`served: ${(bytes / 1e6).toFixed(2)} MB transferred before Start showed`);
     if (!(bytes > 1e6 && bytes < 20e6)) fail(`${bytes} bytes transferred: not the gzipped data`);
     log(`served: ${await playTwoPictures(served, work, 'served')}`);
+    // One playing page at a time: two on SwiftShader left a screenshot waiting past its 30 s.
+    await served.close();
 
     const opened = await openPage(pathToFileURL(join(webDir, 'index.html')).href + query,
                                   { compositor: true });
     await waitForState(opened, 'ready', 180000);
     log(`from the file system: ${await playTwoPictures(opened, work, 'file')}`);
+    await opened.close();
 
     const video = process.env.OMBREL_RELEASE_VIDEO ?? '';
     if (!existsSync(video)) fail(`no video '${video}' (scripts/release-test renders one)`);
