@@ -3,16 +3,14 @@
 
 bool DrawsParticles(SegmentKind kind)
 {
-    return kind != Greets && kind != Tarv && kind != Sphere;
+    return ScriptOf(kind).drawsParticles;
 }
 
 PostTextures ChoosePostTextures(float musicTime, SegmentKind kind)
 {
     if (musicTime > kCreditsTime)
         return {DirtScratches, Credits};
-    if (kind == Scene01 || kind == Sphere)
-        return {DirtScratches, Intro};
-    return {DirtMask, Intro};
+    return {ScriptOf(kind).lensDirt, Intro};
 }
 
 void InitPresentation(Presentation& presentation, RandomSource random)

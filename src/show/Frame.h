@@ -6,20 +6,7 @@
 
 #include <cstdint>
 
-// The eight textures in load order.
-enum SceneTexture : std::int32_t
-{
-    Irradiance = 0,
-    Prefilter = 1,
-    DirtMask = 2,
-    DirtScratches = 3,
-    Intro = 4,
-    Credits = 5,
-    IronAlbedo = 6,
-    IronMetallic = 7,
-};
-constexpr int kTextureCount = 8;
-
+// The texture files, in SceneTexture order.
 inline constexpr const char* TextureFiles[kTextureCount] = {
     "data\\irradiance.dds",    "data\\prefilter2048.dds", "data\\dirtmask.dds",
     "data\\dirtscratches.dds", "data\\intro.dds",         "data\\credits.dds",

@@ -50,7 +50,7 @@ bool StartDisplayAndData(PresentationRun& run, const DisplayMode& mode, bool ful
     for (int i = 0; i < kTextureCount; ++i)
         frame.textures[i] = LoadTexture(TextureFiles[i]);
     for (int i = 0; i < kSegmentKindCount; ++i)
-        frame.scenes[i] = LoadSceneRoot(SceneFiles[i]);
+        frame.scenes[i] = LoadSceneRoot(ScriptOf(SegmentKind(i)).sceneFile);
     frame.drawFullscreenQuad = DrawFullscreenQuad;
     frame.drawParticles = UpdateAndDrawParticles;
 

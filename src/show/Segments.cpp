@@ -1,6 +1,10 @@
-// The segment scripts: what each kind animates and the order in which it draws its meshes.
+// What the segment kinds share: start-up of their objects, the table of their scripts, and the
+// calls the timeline and the frame make on the current kind.
 #include "Segments.h"
 
+#include "segments/SegmentParts.h"
+
+#include <iterator>
 
 namespace
 {
@@ -18,280 +22,12 @@ Material MakeMaterial(Float4 color, float specular, float metallic, float roughn
     return material;
 }
 
-Float4 Yaw(float angle)
-{
-    return EulerQuaternion(angle, 0.0f, 0.0f);
-}
-
-Float4 Roll(float angle)
-{
-    return EulerQuaternion(0.0f, 0.0f, angle);
-}
-
-constexpr Float4 kNoRotation = {0.0f, 0.0f, 0.0f, 1.0f};
-
-Matrix4 Place(Float3 position, Float4 rotation, Float3 scale)
-{
-    return ComposeMatrix(InitTransform(position, rotation, scale));
-}
-
-Matrix4 Place(Float3 position, Float4 rotation, float scale)
-{
-    return Place(position, rotation, {scale, scale, scale});
-}
-
-// Rings 11 to 19 would step past the spectrum's end; the step wraps around it instead, so each
-// ring still follows a band of its own (bins 77, 177, ..., 877).
-std::size_t RingBin(int ring)
-{
-    return static_cast<std::size_t>(1 + 100 * ring) % kSpectrumSize;
-}
-
-struct RingPiece
-{
-    float frequency;
-    float phase;
-    float height;
-    std::size_t bin;
+// In kind order, the scene load order.
+constexpr const SegmentScript* kScripts[] = {
+    &kRingsScript,  &kScene01Script, &kTunnelScript, &kLogoScript,
+    &kGreetsScript, &kGrinderScript, &kTarvScript,   &kSphereScript,
 };
-
-// Pieces 2 to 5; piece 1 is placed on its own.
-constexpr RingPiece kRingPieces[4] = {
-    {1.7f, 2.0f, 500.0f, 2},
-    {1.75f, 3.0f, 300.0f, 3},
-    {1.8f, 2.5f, 400.0f, 4},
-    {1.85f, 3.5f, 200.0f, 5},
-};
-
-void UpdateRings(SegmentObjects& objects, float L, SpectrumView S)
-{
-    for (int i = 0; i < kRingCount; ++i)
-    {
-        const float fi = static_cast<float>(i);
-        objects.RingMatrices[i] = Place({0.0f, 100.0f + 40.0f * fi, 0.0f},
-                                        Yaw(0.51f * fi - 2.0f * L), 10.95f * S[RingBin(i)] + 0.57f);
-    }
-    objects.ringPieces[0] = Place({0.0f, 50.0f * Sin(L) + 350.0f, 0.0f}, kNoRotation, S[1] + 1.5f);
-    for (int p = 0; p < 4; ++p)
-    {
-        const RingPiece& piece = kRingPieces[p];
-        objects.ringPieces[p + 1] =
-            Place({0.0f, 15.0f * Sin(piece.frequency * L + piece.phase) + piece.height, 0.0f},
-                  Yaw(-L), 0.5f * S[piece.bin] + 1.0f);
-    }
-}
-
-void UpdateScene01(SegmentObjects& objects, float t, SpectrumView S)
-{
-    const Float3 P = Scene01Anchor(t);
-    objects.scene01Objects[0] =
-        Place(P, EulerQuaternion(-0.5f * t, 0.0f, t), Float3{1 + S[1], 1 + S[2], 1 + S[3]});
-    objects.scene01Objects[1] = Place(P, EulerQuaternion(1.25f - 0.65f * t, 0.0f, 1.1f * t),
-                                      Float3{1 + S[4], 1 + S[5], 1 + S[6]});
-    objects.scene01Objects[2] = Place(P, EulerQuaternion(2.5f - 0.75f * t, 0.0f, 1.2f * t),
-                                      Float3{1 + S[7], 1 + S[8], 1 + S[9]});
-}
-
-// The step grows with L and is taken once per frame, so the drift accelerates and depends on the
-// frame rate.
-void UpdateGrinder(SegmentObjects& objects, float L, RandomSource random)
-{
-    for (Matrix4& instance : objects.InstanceMatrices)
-    {
-        float* row = instance.m[3];
-        row[0] = row[0] - 0.019f * L;
-        row[1] = row[1] + 0.025f * L;
-        row[2] = row[2] - 0.95f * L;
-        if (row[2] < -450.0f)
-        {
-            const float r1 = random();
-            const float r2 = random();
-            const float r3 = random();
-            row[0] = 60.0f * r1 - 30.0f;
-            row[1] = 160.0f * r2 - 150.0f;
-            row[2] = 50.0f * r3 + 300.0f;
-        }
-    }
-}
-
-// Forwards a script's calls, dropping draws of meshes the scene does not have.
-class ScriptDrawer
-{
-  public:
-    ScriptDrawer(SceneDrawer& drawer, std::uint32_t meshCount)
-        : drawer(drawer), meshCount(meshCount)
-    {
-    }
-
-    void Bind(ShaderSet set) { drawer.BindShaderSet(set); }
-    void Use(const Material& material) { drawer.SetMaterial(material); }
-    void World(const Matrix4& world) { drawer.SetWorld(world); }
-    void Draw(std::uint32_t mesh)
-    {
-        if (mesh < meshCount)
-            drawer.DrawMesh(mesh);
-    }
-
-    std::uint32_t MeshCount() const { return meshCount; }
-
-  private:
-    SceneDrawer& drawer;
-    std::uint32_t meshCount;
-};
-
-void DrawRings(ScriptDrawer& d, const SegmentObjects& o)
-{
-    d.Bind(ShaderSet::Default);
-    d.Use(o.TintMaterial);
-    d.World(o.IdentityMatrix);
-    d.Draw(0);
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.TealMetalMaterial);
-    d.World(o.ringPieces[1]);
-    d.Draw(3);
-    d.World(o.ringPieces[2]);
-    d.Draw(3);
-    d.World(o.ringPieces[3]);
-    d.Draw(4);
-    d.World(o.ringPieces[4]);
-    d.Draw(4);
-    d.World(o.ringPieces[0]);
-    d.Draw(1);
-    for (const Matrix4& ring : o.RingMatrices)
-    {
-        d.World(ring);
-        d.Draw(2);
-    }
-}
-
-void DrawScene01(ScriptDrawer& d, const SegmentObjects& o)
-{
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.DeepBlueMaterial);
-    d.Draw(5);
-    d.World(o.scene01Objects[0]);
-    d.Use(o.BrassMaterial);
-    d.Draw(4);
-    d.Use(o.BronzeMaterial);
-    d.Draw(3);
-    d.World(o.scene01Objects[1]);
-    d.Draw(2);
-    d.World(o.scene01Objects[2]);
-    d.Draw(1);
-}
-
-void DrawTunnel(ScriptDrawer& d, const SegmentObjects& o, float t)
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        const float fi = static_cast<float>(i);
-        d.World(o.IdentityMatrix);
-        d.Bind(ShaderSet::Default);
-        d.Use(o.TintMaterial);
-        d.Draw(0);
-        d.Bind(ShaderSet::Pbr);
-        d.Use(o.InkMaterial);
-        // Neighbouring sections turn in opposite directions.
-        const float sign = i % 2 == 1 ? 1.0f : -1.0f;
-        const float height = 210.0f * fi - 300.0f;
-        const struct
-        {
-            std::uint32_t mesh;
-            float speed;
-        } parts[3] = {{1, 0.55f * fi + 0.65f}, {2, 0.35f * fi + 0.45f}, {3, 0.5f * fi + 0.25f}};
-        for (const auto& part : parts)
-        {
-            d.World(Place({0.0f, height, 0.0f}, Yaw(part.speed * sign * t), 1.0f));
-            d.Draw(part.mesh);
-        }
-    }
-}
-
-void DrawLogo(ScriptDrawer& d, const SegmentObjects& o)
-{
-    d.World(o.IdentityMatrix);
-    d.Bind(ShaderSet::Default);
-    d.Use(o.TintMaterial);
-    d.Draw(0);
-    d.World(Place({0.0f, 0.0f, 0.0f}, kNoRotation, 1.05f));
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.TealMetalMaterial);
-    d.Draw(0);
-    d.Draw(1);
-}
-
-void DrawGreets(ScriptDrawer& d, const SegmentObjects& o, SpectrumView S)
-{
-    Matrix4 pulse = o.IdentityMatrix;
-    const float pulseScale = 0.35f * S[35] + 0.965f;
-    pulse.m[0][0] = pulseScale;
-    pulse.m[1][1] = pulseScale;
-    pulse.m[2][2] = pulseScale;
-
-    d.Bind(ShaderSet::Default);
-    d.Use(o.TintMaterial);
-    d.Draw(5);
-    d.World(o.IdentityMatrix);
-    d.Bind(ShaderSet::Pbr);
-    for (std::uint32_t i = 0; i < d.MeshCount(); ++i)
-    {
-        d.World(i == 5 ? pulse : o.IdentityMatrix);
-        d.Bind(ShaderSet::Pbr);
-        d.Use(i == 0 || i >= 4 ? o.DeepBlueMaterial : o.TealMetalMaterial);
-        // Mesh 3 is drawn three times below instead.
-        if (i != 3)
-            d.Draw(i);
-    }
-    for (int k = 0; k < 3; ++k)
-    {
-        const float fk = static_cast<float>(k);
-        d.World(Place({0.0f, 100.0f * fk - 100.0f, 0.0f}, kNoRotation, 0.75f + 0.1f * fk));
-        d.Use(o.TealMetalMaterial);
-        d.Draw(3);
-    }
-}
-
-void DrawGrinder(ScriptDrawer& d, const SegmentObjects& o, float L)
-{
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.TealMetalMaterial);
-    constexpr Float3 wheels[3] = {
-        {-140.0f, -130.0f, 0.0f}, {140.0f, -130.0f, 0.0f}, {0.0f, 100.0f, 0.0f}};
-    for (const Float3& position : wheels)
-    {
-        d.World(Place(position, Roll(L), 1.0f));
-        d.Draw(1);
-        d.Draw(2);
-    }
-    for (const Matrix4& instance : o.InstanceMatrices)
-    {
-        d.World(instance);
-        d.Draw(0);
-    }
-}
-
-void DrawTarv(ScriptDrawer& d, const SegmentObjects& o)
-{
-    d.World(o.IdentityMatrix);
-    d.Bind(ShaderSet::Default);
-    d.Use(o.TintMaterial);
-    d.Draw(0);
-    d.Draw(1);
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.InkMaterial);
-    d.Draw(2);
-}
-
-void DrawSphere(ScriptDrawer& d, const SegmentObjects& o)
-{
-    d.World(o.IdentityMatrix);
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.TealMetalMaterial);
-    d.Draw(0);
-    d.Bind(ShaderSet::PbrNoise);
-    d.Use(o.DeepBlueMaterial);
-    d.Draw(1);
-}
+static_assert(std::size(kScripts) == kSegmentKindCount, "one script per SegmentKind");
 
 } // namespace
 
@@ -357,27 +93,17 @@ void SetTint(SegmentObjects& objects, Float4 tint)
     objects.TintMaterial.baseColor[3] = tint.w;
 }
 
+const SegmentScript& ScriptOf(SegmentKind kind)
+{
+    return *kScripts[kind];
+}
+
+void KeepObjects(SegmentObjects&, const SegmentMoment&, RandomSource) {}
+
 void UpdateSegmentObjects(SegmentObjects& objects, SegmentKind kind, float musicTime,
                           float segmentTime, SpectrumView spectrum, RandomSource random)
 {
-    switch (kind)
-    {
-    case Rings:
-        UpdateRings(objects, segmentTime, spectrum);
-        break;
-    case Scene01:
-        UpdateScene01(objects, musicTime, spectrum);
-        break;
-    case Grinder:
-        UpdateGrinder(objects, segmentTime, random);
-        break;
-    case Tunnel:
-    case Logo:
-    case Greets:
-    case Tarv:
-    case Sphere:
-        break;
-    }
+    ScriptOf(kind).update(objects, {musicTime, segmentTime, spectrum}, random);
 }
 
 void BeginSceneDrawing(SceneDrawer& drawer, const SegmentObjects& objects)
@@ -390,31 +116,5 @@ void DrawSegment(SceneDrawer& drawer, SegmentKind kind, const SegmentObjects& ob
                  std::uint32_t meshCount, float musicTime, float segmentTime, SpectrumView spectrum)
 {
     ScriptDrawer d(drawer, meshCount);
-    switch (kind)
-    {
-    case Rings:
-        DrawRings(d, objects);
-        break;
-    case Scene01:
-        DrawScene01(d, objects);
-        break;
-    case Tunnel:
-        DrawTunnel(d, objects, musicTime);
-        break;
-    case Logo:
-        DrawLogo(d, objects);
-        break;
-    case Greets:
-        DrawGreets(d, objects, spectrum);
-        break;
-    case Grinder:
-        DrawGrinder(d, objects, segmentTime);
-        break;
-    case Tarv:
-        DrawTarv(d, objects);
-        break;
-    case Sphere:
-        DrawSphere(d, objects);
-        break;
-    }
+    ScriptOf(kind).draw(d, objects, {musicTime, segmentTime, spectrum});
 }

@@ -1,19 +1,11 @@
-// The scripts of the eight segment kinds: object animation, materials and drawing lists.
+// The segment kinds: each one's script (scene, object animation, drawing, camera shots and what
+// the frame draws around it) is one entry, in one file of segments/; the table gives them by kind.
 #pragma once
 
 #include "SceneDraw.h"
 #include "Vocabulary.h"
 
 #include <cstdint>
-
-// The scene file each SegmentKind shows, in load order.
-inline constexpr const char* SceneFiles[kSegmentKindCount] = {
-    "data\\rings.bin",  "data\\scene01.bin", "data\\tunnel.bin", "data\\logo.bin",
-    "data\\greets.bin", "data\\grinder.bin", "data\\tarv.bin",   "data\\sphere.bin",
-};
-
-// How many mesh nodes each kind's script draws from; missing ones are skipped.
-inline constexpr std::uint32_t kScriptMeshCount[kSegmentKindCount] = {5, 6, 4, 2, 6, 3, 3, 2};
 
 constexpr int kRingCount = 20;
 constexpr int kRingPieceCount = 5;
@@ -48,10 +40,6 @@ void InitSegmentObjects(SegmentObjects& objects, Float4 tint, RandomSource rando
 
 void SetTint(SegmentObjects& objects, Float4 tint);
 
-// The kind's object update, run by the timeline after the camera shot.
-void UpdateSegmentObjects(SegmentObjects& objects, SegmentKind kind, float musicTime,
-                          float segmentTime, SpectrumView spectrum, RandomSource random);
-
 enum class ShaderSet : std::uint8_t
 {
     Default,
@@ -71,6 +59,74 @@ class SceneDrawer
   protected:
     ~SceneDrawer() = default;
 };
+
+// Forwards a script's calls, dropping draws of meshes the scene does not have.
+class ScriptDrawer
+{
+  public:
+    ScriptDrawer(SceneDrawer& drawer, std::uint32_t meshCount)
+        : drawer(drawer), meshCount(meshCount)
+    {
+    }
+
+    void Bind(ShaderSet set) { drawer.BindShaderSet(set); }
+    void Use(const Material& material) { drawer.SetMaterial(material); }
+    void World(const Matrix4& world) { drawer.SetWorld(world); }
+    void Draw(std::uint32_t mesh)
+    {
+        if (mesh < meshCount)
+            drawer.DrawMesh(mesh);
+    }
+
+    std::uint32_t MeshCount() const { return meshCount; }
+
+  private:
+    SceneDrawer& drawer;
+    std::uint32_t meshCount;
+};
+
+// Where the camera is and what it looks at for one frame.
+struct CameraShot
+{
+    Float3 position;
+    Float3 target;
+    float roll;
+};
+
+// What a script reads of the frame it runs in.
+struct SegmentMoment
+{
+    float musicTime;
+    float segmentTime; // since the segment began
+    SpectrumView spectrum;
+};
+
+// Everything the show knows about one segment kind. Each entry is written with every field named,
+// so that an entry lacking a part does not compile (missing field initialisers are errors).
+struct SegmentScript
+{
+    SegmentKind kind;
+    const char* name;        // in the tools' output
+    const char* sceneFile;   // loaded at start-up, in kind order
+    std::uint32_t meshCount; // mesh nodes its drawing reads from; missing ones are skipped
+    std::int32_t lastShot;   // its shots run from 0 to this
+    bool drawsParticles;
+    SceneTexture lensDirt; // post slot 1 until the credits
+    // Run by the timeline after the camera shot.
+    void (*update)(SegmentObjects& objects, const SegmentMoment& moment, RandomSource random);
+    void (*draw)(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment& moment);
+    // shot is within 0..lastShot.
+    CameraShot (*shot)(std::int32_t shot, const SegmentMoment& moment);
+};
+
+const SegmentScript& ScriptOf(SegmentKind kind);
+
+// The update of kinds whose objects stand still.
+void KeepObjects(SegmentObjects& objects, const SegmentMoment& moment, RandomSource random);
+
+// The kind's object update, run by the timeline after the camera shot.
+void UpdateSegmentObjects(SegmentObjects& objects, SegmentKind kind, float musicTime,
+                          float segmentTime, SpectrumView spectrum, RandomSource random);
 
 // What the frame sets before any script draws: identity world, default shader set.
 void BeginSceneDrawing(SceneDrawer& drawer, const SegmentObjects& objects);

@@ -1,12 +1,9 @@
 // The music-driven timeline: segments, fade, beat-cut camera shots and the audio tint.
 #pragma once
 
-#include "SceneGraph.h"
-#include "Vocabulary.h"
+#include "Segments.h"
 
 #include <cstdint>
-
-struct SegmentObjects;
 
 struct Segment
 {
@@ -33,14 +30,6 @@ struct TimelineState
     // Decided by the last update: what this frame shows.
     SegmentKind kind = Tarv;
     float SegmentTime = 0;
-};
-
-// Where the camera is and what it looks at for one frame.
-struct CameraShot
-{
-    Float3 position;
-    Float3 target;
-    float roll;
 };
 
 // 1 between 8 s and 137 s; in over the first 8 s, out from 137 s to 147 s, then 0.

@@ -27,6 +27,20 @@ enum SegmentKind : std::int32_t
 };
 constexpr int kSegmentKindCount = 8;
 
+// The eight textures in load order.
+enum SceneTexture : std::int32_t
+{
+    Irradiance = 0,
+    Prefilter = 1,
+    DirtMask = 2,
+    DirtScratches = 3,
+    Intro = 4,
+    Credits = 5,
+    IronAlbedo = 6,
+    IronMetallic = 7,
+};
+constexpr int kTextureCount = 8;
+
 // The angle helpers of the presentation: double-precision trigonometry on float arguments,
 // rounded back to float.
 float Sin(float angle);

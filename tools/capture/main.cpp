@@ -98,9 +98,7 @@ void PrintBench(const CaptureOptions& options, const std::string& renderer,
 
 const char* KindName(SegmentKind kind)
 {
-    static const char* const names[kSegmentKindCount] = {"Rings",  "Scene01", "Tunnel", "Logo",
-                                                         "Greets", "Grinder", "Tarv",   "Sphere"};
-    return kind >= 0 && kind < kSegmentKindCount ? names[kind] : "?";
+    return kind >= 0 && kind < kSegmentKindCount ? ScriptOf(kind).name : "?";
 }
 
 std::string AtFileName(const std::string& dir, float seconds)

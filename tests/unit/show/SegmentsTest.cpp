@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -307,7 +308,7 @@ TEST(SegmentDrawing, EveryKindDrawsItsList)
                 if (kind != Grinder) // its update moves the instances, tested on its own
                     UpdateSegmentObjects(objects, kind, time.t, time.L, View(S),
                                          ScriptedRandom::Next);
-                const auto draws = Draw(kind, objects, kScriptMeshCount[k], time.t, time.L, S);
+                const auto draws = Draw(kind, objects, ScriptOf(kind).meshCount, time.t, time.L, S);
                 ExpectDraws(objects, draws, ExpectedList(kind, time.t, time.L, S, objects));
             }
 }
@@ -378,8 +379,8 @@ TEST(SegmentDrawing, ScenesWithFewerMeshesSkipOnlyTheMissingDraws)
         const SegmentKind kind = static_cast<SegmentKind>(k);
         SegmentObjects objects = MakeObjects();
         UpdateSegmentObjects(objects, kind, 30.0f, 3.0f, View(S), ScriptedRandom::Next);
-        const auto full = Draw(kind, objects, kScriptMeshCount[k], 30.0f, 3.0f, S);
-        for (std::uint32_t count = 0; count < kScriptMeshCount[k]; ++count)
+        const auto full = Draw(kind, objects, ScriptOf(kind).meshCount, 30.0f, 3.0f, S);
+        for (std::uint32_t count = 0; count < ScriptOf(kind).meshCount; ++count)
         {
             SCOPED_TRACE("kind " + std::to_string(k) + " with " + std::to_string(count) +
                          " meshes");
@@ -464,3 +465,19 @@ TEST(RingsUpdate, EveryRingReadsInsideTheSpectrum)
 }
 
 } // namespace
+
+// The table lists each kind at its own index, so the scenes load in kind order; no part is null
+// (a missing one does not compile) and no two kinds share a scene.
+TEST(SegmentScripts, EachKindHasItsOwnEntryAndScene)
+{
+    std::set<std::string> scenes;
+    for (int k = 0; k < kSegmentKindCount; ++k)
+    {
+        const SegmentScript& script = ScriptOf(static_cast<SegmentKind>(k));
+        SCOPED_TRACE(script.name);
+        EXPECT_EQ(script.kind, k);
+        EXPECT_TRUE(scenes.insert(script.sceneFile).second);
+        EXPECT_GT(script.meshCount, 0u);
+        EXPECT_TRUE(script.update != nullptr && script.draw != nullptr && script.shot != nullptr);
+    }
+}
