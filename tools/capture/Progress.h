@@ -14,6 +14,11 @@ std::string ProgressBar(double fraction, int width);
 // h:mm:ss or m:ss.
 std::string FormatDuration(double seconds);
 
+inline double Seconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
 class Progress
 {
   public:
