@@ -13,9 +13,14 @@ constexpr std::uint32_t kParticleGroups =
 static_assert(kParticleGroups == 9571);
 static_assert(sizeof(Particle) * kParticleCount == 68600000);
 
+struct GpuProgram;
+
 // Empties the slot table and creates the vertex, pixel and compute programs in that order; the
 // first failure logs its line and returns false, keeping what was made before it.
 bool CreateParticleShaders();
+// The same with the programs given; CreateParticleShaders passes the embedded ones.
+bool CreateParticleShadersFrom(const GpuProgram* vertex, const GpuProgram* pixel,
+                               const GpuProgram* compute);
 // Fills kParticleCount records: positions in the cube -100..100 from RandomUnit (x, y, z in that
 // order), zero velocity, lifetime the distance from the origin.
 void BuildInitialParticles(Particle* particles);

@@ -4,7 +4,6 @@
 #include "CheckResult.h"
 #include "DispDX11.h"
 #include "GpuPrograms.h"
-#include "Logger.h"
 
 namespace
 {
@@ -30,38 +29,30 @@ const ParticleEngineD3D11& ParticleEngine()
     return engine;
 }
 
-bool CreateParticleShaders()
-{
-    return CreateParticleShadersFrom(FindGpuProgram("ParticleVS"), FindGpuProgram("ParticlePS"),
-                                     FindGpuProgram("ParticleUpdateCS"));
-}
-
-bool CreateParticleShadersFrom(const GpuProgram* vertex, const GpuProgram* pixel,
-                               const GpuProgram* compute)
+void EmptyParticleSlots()
 {
     for (ParticleBuffers*& slot : engine.slots)
         slot = nullptr;
+}
 
+bool CreateParticleProgram(ParticleStage stage, const GpuProgram* program)
+{
+    if (!program)
+        return false;
     ID3D11Device* device = Display()->device;
-    if (!vertex || FAILED(device->CreateVertexShader(vertex->code, vertex->size, nullptr,
-                                                     &engine.vertexShader)))
+    switch (stage)
     {
-        Logger::Print("CreateVertexShader failed.\n");
-        return false;
+    case ParticleStage::Vertex:
+        return SUCCEEDED(device->CreateVertexShader(program->code, program->size, nullptr,
+                                                    &engine.vertexShader));
+    case ParticleStage::Pixel:
+        return SUCCEEDED(
+            device->CreatePixelShader(program->code, program->size, nullptr, &engine.pixelShader));
+    case ParticleStage::Compute:
+        return SUCCEEDED(device->CreateComputeShader(program->code, program->size, nullptr,
+                                                     &engine.computeShader));
     }
-    if (!pixel ||
-        FAILED(device->CreatePixelShader(pixel->code, pixel->size, nullptr, &engine.pixelShader)))
-    {
-        Logger::Print("CreatePixelShader failed.\n");
-        return false;
-    }
-    if (!compute || FAILED(device->CreateComputeShader(compute->code, compute->size, nullptr,
-                                                       &engine.computeShader)))
-    {
-        Logger::Print("CreateComputeShader failed.\n");
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void CreateParticleBuffer(ParticleBuffers* buffers, ID3D11Device* device, const Particle* initial)

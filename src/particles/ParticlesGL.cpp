@@ -4,8 +4,6 @@
 #include "CheckResult.h"
 #include "DispGL.h"
 #include "GlObjects.h"
-#include "GpuPrograms.h"
-#include "Logger.h"
 #include "ShaderGL.h"
 
 namespace
@@ -39,37 +37,24 @@ const ParticleEngineGL& ParticleEngine()
     return engine;
 }
 
-bool CreateParticleShaders()
-{
-    return CreateParticleShadersFrom(FindGpuProgram("ParticleVS"), FindGpuProgram("ParticlePS"),
-                                     FindGpuProgram("ParticleUpdateCS"));
-}
-
-bool CreateParticleShadersFrom(const GpuProgram* vertex, const GpuProgram* pixel,
-                               const GpuProgram* compute)
+void EmptyParticleSlots()
 {
     for (ParticleBuffers*& slot : engine.slots)
         slot = nullptr;
+}
 
-    engine.vertexShader = CreateProgram(GL_VERTEX_SHADER, vertex);
-    if (!engine.vertexShader)
+bool CreateParticleProgram(ParticleStage stage, const GpuProgram* program)
+{
+    switch (stage)
     {
-        Logger::Print("CreateVertexShader failed.\n");
-        return false;
+    case ParticleStage::Vertex:
+        return (engine.vertexShader = CreateProgram(GL_VERTEX_SHADER, program)) != 0;
+    case ParticleStage::Pixel:
+        return (engine.pixelShader = CreateProgram(GL_FRAGMENT_SHADER, program)) != 0;
+    case ParticleStage::Compute:
+        return (engine.computeShader = CreateProgram(GL_COMPUTE_SHADER, program)) != 0;
     }
-    engine.pixelShader = CreateProgram(GL_FRAGMENT_SHADER, pixel);
-    if (!engine.pixelShader)
-    {
-        Logger::Print("CreatePixelShader failed.\n");
-        return false;
-    }
-    engine.computeShader = CreateProgram(GL_COMPUTE_SHADER, compute);
-    if (!engine.computeShader)
-    {
-        Logger::Print("CreateComputeShader failed.\n");
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void CreateParticleBuffer(ParticleBuffers* buffers, DispGL* /*device*/, const Particle* initial)

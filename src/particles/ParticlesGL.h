@@ -1,12 +1,11 @@
 // The particle engine's OpenGL state: the slot table, the buffers and the three programs.
 #pragma once
 
-#include "Particles.h"
+#include "ParticleBackEnd.h"
 
 #include <epoxy/gl.h>
 
 class DispGL;
-struct GpuProgram;
 
 // On GL one storage buffer serves as the compute program's read-write view and the vertex
 // program's read-only view: both bind it at storage binding 0.
@@ -28,10 +27,6 @@ struct ParticleEngineGL
 
 // The module state, read by the tests.
 const ParticleEngineGL& ParticleEngine();
-
-// CreateParticleShaders with the programs given; CreateParticleShaders passes the embedded ones.
-bool CreateParticleShadersFrom(const GpuProgram* vertex, const GpuProgram* pixel,
-                               const GpuProgram* compute);
 
 // Creates the storage buffer from the initial array; a GL error ends the process.
 void CreateParticleBuffer(ParticleBuffers* buffers, DispGL* device, const Particle* initial);

@@ -1,9 +1,7 @@
 // The particle engine on WebGPU: one storage buffer, stepped by a compute pass and drawn as points.
-#include "Particles.h"
+#include "ParticleBackEnd.h"
 
 #include "CheckResult.h"
-#include "GpuPrograms.h"
-#include "Logger.h"
 #include "ShaderWebGPU.h"
 #include "WebGpuCalls.h"
 
@@ -26,29 +24,25 @@ ResultCode CreationResult(std::uint32_t id)
 }
 } // namespace
 
-bool CreateParticleShaders()
+void EmptyParticleSlots()
 {
     for (std::uint32_t& slot : engine.slots)
         slot = 0;
-    engine.vertexShader = CreateProgram(0, FindGpuProgram("ParticleVS"));
-    if (!engine.vertexShader)
+}
+
+// The page's program stages are numbered 0 vertex, 1 pixel, 2 compute.
+bool CreateParticleProgram(ParticleStage stage, const GpuProgram* program)
+{
+    switch (stage)
     {
-        Logger::Print("CreateVertexShader failed.\n");
-        return false;
+    case ParticleStage::Vertex:
+        return (engine.vertexShader = CreateProgram(0, program)) != 0;
+    case ParticleStage::Pixel:
+        return (engine.pixelShader = CreateProgram(1, program)) != 0;
+    case ParticleStage::Compute:
+        return (engine.computeShader = CreateProgram(2, program)) != 0;
     }
-    engine.pixelShader = CreateProgram(1, FindGpuProgram("ParticlePS"));
-    if (!engine.pixelShader)
-    {
-        Logger::Print("CreatePixelShader failed.\n");
-        return false;
-    }
-    engine.computeShader = CreateProgram(2, FindGpuProgram("ParticleUpdateCS"));
-    if (!engine.computeShader)
-    {
-        Logger::Print("CreateComputeShader failed.\n");
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void InitParticles(const Particle* initial)
