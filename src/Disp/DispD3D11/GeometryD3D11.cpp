@@ -2,7 +2,6 @@
 #include "GeometryD3D11.h"
 
 #include "DispDX11.h"
-#include "Logger.h"
 
 #include <cstdint>
 
@@ -13,12 +12,12 @@ DispDX11* Display()
     return static_cast<DispDX11*>(g_display);
 }
 
-// An immutable buffer of exactly `bytes` bytes; null after logging on failure.
-ID3D11Buffer* CreateImmutableBuffer(UINT bindFlags, const void* data, std::uint64_t bytes)
+// An immutable buffer of exactly `bytes` bytes; null on failure.
+ID3D11Buffer* CreateImmutableBuffer(UINT bindFlags, const void* data, std::uint32_t bytes)
 {
     ID3D11Buffer* buffer = nullptr;
     D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = static_cast<UINT>(bytes);
+    desc.ByteWidth = bytes;
     desc.Usage = D3D11_USAGE_IMMUTABLE;
     desc.BindFlags = bindFlags;
     desc.CPUAccessFlags = 0;
@@ -26,12 +25,8 @@ ID3D11Buffer* CreateImmutableBuffer(UINT bindFlags, const void* data, std::uint6
     desc.StructureByteStride = 0;
     D3D11_SUBRESOURCE_DATA initial = {};
     initial.pSysMem = data;
-    // A byte count that does not fit 32 bits would wrap and read a different amount.
-    if (bytes > UINT32_MAX || FAILED(Display()->device->CreateBuffer(&desc, &initial, &buffer)))
-    {
-        Logger::Print("CreateBuffer failed.");
+    if (FAILED(Display()->device->CreateBuffer(&desc, &initial, &buffer)))
         return nullptr;
-    }
     return buffer;
 }
 } // namespace
@@ -50,31 +45,17 @@ GeometryD3D11::~GeometryD3D11()
     }
 }
 
-bool GeometryD3D11::CreateVertexBuffer(const void* data, std::uint32_t vertexStride,
-                                       std::uint32_t count)
+bool GeometryD3D11::ReplaceBuffer(BufferRole role, const void* data, std::uint32_t bytes)
 {
-    ID3D11Buffer* buffer =
-        CreateImmutableBuffer(D3D11_BIND_VERTEX_BUFFER, data, std::uint64_t(vertexStride) * count);
+    const bool vertices = role == BufferRole::Vertex;
+    ID3D11Buffer* buffer = CreateImmutableBuffer(
+        vertices ? D3D11_BIND_VERTEX_BUFFER : D3D11_BIND_INDEX_BUFFER, data, bytes);
     if (!buffer)
         return false;
-    if (vertexBuffer)
-        vertexBuffer->Release();
-    vertexBuffer = buffer;
-    stride = vertexStride;
-    vertexCount = count;
-    return true;
-}
-
-bool GeometryD3D11::CreateIndexBuffer(const std::uint16_t* data, std::uint32_t count)
-{
-    ID3D11Buffer* buffer =
-        CreateImmutableBuffer(D3D11_BIND_INDEX_BUFFER, data, std::uint64_t(count) * 2);
-    if (!buffer)
-        return false;
-    if (indexBuffer)
-        indexBuffer->Release();
-    indexBuffer = buffer;
-    indexCount = count;
+    ID3D11Buffer*& replaced = vertices ? vertexBuffer : indexBuffer;
+    if (replaced)
+        replaced->Release();
+    replaced = buffer;
     return true;
 }
 

@@ -3,7 +3,6 @@
 
 #include "DispGL.h"
 #include "GlObjects.h"
-#include "Logger.h"
 
 #include <cstdint>
 
@@ -14,14 +13,9 @@ DispGL* Display()
     return static_cast<DispGL*>(g_display);
 }
 
-// An immutable buffer holding exactly `bytes` bytes of data; 0 after logging on failure.
-GLuint CreateImmutableBuffer(const void* data, std::uint64_t bytes)
+// An immutable buffer holding exactly `bytes` bytes of data; 0 on failure.
+GLuint CreateImmutableBuffer(const void* data, std::uint32_t bytes)
 {
-    if (!data || bytes == 0 || bytes > UINT32_MAX)
-    {
-        Logger::Print("CreateBuffer failed.");
-        return 0;
-    }
     while (glGetError() != GL_NO_ERROR)
     {
     }
@@ -33,7 +27,6 @@ GLuint CreateImmutableBuffer(const void* data, std::uint64_t bytes)
     {
         glDeleteBuffers(1, &buffer);
         CountGlObjectsDeleted(1);
-        Logger::Print("CreateBuffer failed.");
         return 0;
     }
     return buffer;
@@ -56,27 +49,14 @@ GeometryGL::~GeometryGL()
     DeleteBuffer(indexBuffer);
 }
 
-bool GeometryGL::CreateVertexBuffer(const void* data, std::uint32_t vertexStride,
-                                    std::uint32_t count)
+bool GeometryGL::ReplaceBuffer(BufferRole role, const void* data, std::uint32_t bytes)
 {
-    const GLuint buffer = CreateImmutableBuffer(data, std::uint64_t(vertexStride) * count);
+    const GLuint buffer = CreateImmutableBuffer(data, bytes);
     if (!buffer)
         return false;
-    DeleteBuffer(vertexBuffer);
-    vertexBuffer = buffer;
-    stride = vertexStride;
-    vertexCount = count;
-    return true;
-}
-
-bool GeometryGL::CreateIndexBuffer(const std::uint16_t* data, std::uint32_t count)
-{
-    const GLuint buffer = CreateImmutableBuffer(data, std::uint64_t(count) * 2);
-    if (!buffer)
-        return false;
-    DeleteBuffer(indexBuffer);
-    indexBuffer = buffer;
-    indexCount = count;
+    GLuint& replaced = role == BufferRole::Vertex ? vertexBuffer : indexBuffer;
+    DeleteBuffer(replaced);
+    replaced = buffer;
     return true;
 }
 
