@@ -2,7 +2,6 @@
 #include "ConstantBufferD3D11.h"
 
 #include "DispDX11.h"
-#include "Logger.h"
 
 namespace
 {
@@ -21,31 +20,29 @@ ConstantBufferD3D11::~ConstantBufferD3D11()
     }
 }
 
-bool ConstantBufferD3D11::Create(std::uint32_t size)
+bool ConstantBufferD3D11::ReplaceBlock(std::uint32_t bytes)
 {
     D3D11_BUFFER_DESC desc = {};
-    desc.ByteWidth = size;
+    desc.ByteWidth = bytes;
     desc.Usage = D3D11_USAGE_DYNAMIC;
     desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
     desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
     desc.MiscFlags = 0;
     desc.StructureByteStride = 0;
-    if (FAILED(Display()->device->CreateBuffer(&desc, nullptr, &buffer)))
-    {
-        Logger::Print("ERROR: Failed to create cbuffer!\n");
+    ID3D11Buffer* created = nullptr;
+    if (FAILED(Display()->device->CreateBuffer(&desc, nullptr, &created)))
         return false;
-    }
+    if (buffer)
+        buffer->Release();
+    buffer = created;
     return true;
 }
 
-void* ConstantBufferD3D11::Map()
+void* ConstantBufferD3D11::MapBlock()
 {
     D3D11_MAPPED_SUBRESOURCE mapped = {};
     if (!buffer || FAILED(Display()->context->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)))
-    {
-        Logger::Print("ConstantBuffer: Map failed.\n");
         return nullptr;
-    }
     return mapped.pData;
 }
 

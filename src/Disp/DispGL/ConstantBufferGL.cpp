@@ -2,7 +2,6 @@
 #include "ConstantBufferGL.h"
 
 #include "GlObjects.h"
-#include "Logger.h"
 
 ConstantBufferGL::~ConstantBufferGL()
 {
@@ -14,13 +13,8 @@ ConstantBufferGL::~ConstantBufferGL()
     }
 }
 
-bool ConstantBufferGL::Create(std::uint32_t bytes)
+bool ConstantBufferGL::ReplaceBlock(std::uint32_t bytes)
 {
-    if (bytes == 0 || bytes % 16 != 0)
-    {
-        Logger::Print("ERROR: Failed to create cbuffer!\n");
-        return false;
-    }
     GLuint created = 0;
     while (glGetError() != GL_NO_ERROR)
     {
@@ -32,7 +26,6 @@ bool ConstantBufferGL::Create(std::uint32_t bytes)
     {
         glDeleteBuffers(1, &created);
         CountGlObjectsDeleted(1);
-        Logger::Print("ERROR: Failed to create cbuffer!\n");
         return false;
     }
     if (buffer)
@@ -41,18 +34,14 @@ bool ConstantBufferGL::Create(std::uint32_t bytes)
         CountGlObjectsDeleted(1);
     }
     buffer = created;
-    size = bytes;
     return true;
 }
 
-void* ConstantBufferGL::Map()
+void* ConstantBufferGL::MapBlock()
 {
-    void* data = buffer ? glMapNamedBufferRange(buffer, 0, size,
-                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)
-                        : nullptr;
-    if (!data)
-        Logger::Print("ConstantBuffer: Map failed.\n");
-    return data;
+    return buffer ? glMapNamedBufferRange(buffer, 0, size,
+                                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)
+                  : nullptr;
 }
 
 void ConstantBufferGL::Unmap()
