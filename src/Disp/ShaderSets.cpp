@@ -1,7 +1,11 @@
-// The four shader sets of the system, built from the embedded programs on every back end.
+// The four shader sets of the system, built from the embedded programs on every back end, and
+// the steps of making a set, once above the back ends.
 #include "ShaderSets.h"
 
 #include "GpuPrograms.h"
+#include "Logger.h"
+
+#include <memory>
 
 namespace
 {
@@ -43,4 +47,22 @@ Shader* CreatePbrNoiseShaders()
 Shader* CreatePostShaders()
 {
     return CreateNamedSet("FullscreenVS", "PostPS", &kScreenLayout);
+}
+
+Shader* CreateShaderSet(const ShaderSetSource& source)
+{
+    std::unique_ptr<ShaderSetParts> set(NewShaderSet());
+    const char* failed = nullptr; // the Direct3D call the log names
+    if (!set->CreateVertexProgram(source.vertex))
+        failed = "CreateVertexShader";
+    else if (!set->CreatePixelProgram(source.pixel))
+        failed = "CreatePixelShader";
+    else if (source.layout && !set->CreateInputLayout(*source.layout, *source.vertex))
+        failed = "CreateInputLayout";
+    if (failed)
+    {
+        Logger::Print("%s failed.\n", failed);
+        return nullptr;
+    }
+    return set.release();
 }

@@ -35,6 +35,21 @@ struct ShaderSetSource
     const InputLayoutDesc* layout; // null for sets without an input layout
 };
 
-// Back end: creates the vertex program, the pixel program and the layout in that order; the
-// first failing step logs its line, releases what was made and gives null.
+// Creates the vertex program, the pixel program and the layout in that order; the first failing
+// step logs its line, releases what was made and gives null.
 Shader* CreateShaderSet(const ShaderSetSource& source);
+
+// A back end's shader set as CreateShaderSet makes it, one step at a time.
+class ShaderSetParts : public Shader
+{
+  public:
+    // Each false, logging nothing, when the program is missing or the platform refuses it.
+    virtual bool CreateVertexProgram(const GpuProgram* program) = 0;
+    virtual bool CreatePixelProgram(const GpuProgram* program) = 0;
+    // After both programs: false when the platform refuses the layout or an input the vertex
+    // program reads has no element in it (Direct3D's rule).
+    virtual bool CreateInputLayout(const InputLayoutDesc& layout, const GpuProgram& vertex) = 0;
+};
+
+// Back end: a set with nothing made yet.
+ShaderSetParts* NewShaderSet();

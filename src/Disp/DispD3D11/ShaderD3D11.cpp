@@ -3,8 +3,6 @@
 
 #include "DispDX11.h"
 #include "GpuPrograms.h"
-#include "Logger.h"
-#include "ShaderSets.h"
 
 namespace
 {
@@ -46,48 +44,40 @@ void ShaderD3D11::Bind()
         context->PSSetShader(pixelShader, nullptr, 0);
 }
 
-Shader* CreateShaderSet(const ShaderSetSource& source)
+bool ShaderD3D11::CreateVertexProgram(const GpuProgram* program)
 {
-    ID3D11Device* device = Display()->device;
-    ShaderD3D11* set = new ShaderD3D11;
-    if (!source.vertex ||
-        FAILED(device->CreateVertexShader(source.vertex->code, source.vertex->size, nullptr,
-                                          &set->vertexShader)))
+    return program && SUCCEEDED(Display()->device->CreateVertexShader(program->code, program->size,
+                                                                      nullptr, &vertexShader));
+}
+
+bool ShaderD3D11::CreatePixelProgram(const GpuProgram* program)
+{
+    return program && SUCCEEDED(Display()->device->CreatePixelShader(program->code, program->size,
+                                                                     nullptr, &pixelShader));
+}
+
+bool ShaderD3D11::CreateInputLayout(const InputLayoutDesc& layout, const GpuProgram& vertex)
+{
+    D3D11_INPUT_ELEMENT_DESC elements[kMaxInputElements] = {};
+    const std::uint32_t count = layout.count;
+    if (count > kMaxInputElements)
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i)
     {
-        Logger::Print("CreateVertexShader failed.\n");
-        delete set;
-        return nullptr;
+        const InputElement& element = layout.elements[i];
+        elements[i].SemanticName = element.semantic;
+        elements[i].SemanticIndex = element.semanticIndex;
+        elements[i].Format = static_cast<DXGI_FORMAT>(element.dxgiFormat);
+        elements[i].InputSlot = 0;
+        elements[i].AlignedByteOffset = D3D11_APPEND_ALIGNED_ELEMENT;
+        elements[i].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+        elements[i].InstanceDataStepRate = 0;
     }
-    if (!source.pixel || FAILED(device->CreatePixelShader(source.pixel->code, source.pixel->size,
-                                                          nullptr, &set->pixelShader)))
-    {
-        Logger::Print("CreatePixelShader failed.\n");
-        delete set;
-        return nullptr;
-    }
-    if (source.layout)
-    {
-        D3D11_INPUT_ELEMENT_DESC elements[kMaxInputElements] = {};
-        const std::uint32_t count = source.layout->count;
-        for (std::uint32_t i = 0; i < count && i < kMaxInputElements; ++i)
-        {
-            const InputElement& element = source.layout->elements[i];
-            elements[i].SemanticName = element.semantic;
-            elements[i].SemanticIndex = element.semanticIndex;
-            elements[i].Format = static_cast<DXGI_FORMAT>(element.dxgiFormat);
-            elements[i].InputSlot = 0;
-            elements[i].AlignedByteOffset = D3D11_APPEND_ALIGNED_ELEMENT;
-            elements[i].InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
-            elements[i].InstanceDataStepRate = 0;
-        }
-        if (count > kMaxInputElements ||
-            FAILED(device->CreateInputLayout(elements, count, source.vertex->code,
-                                             source.vertex->size, &set->inputLayout)))
-        {
-            Logger::Print("CreateInputLayout failed.\n");
-            delete set;
-            return nullptr;
-        }
-    }
-    return set;
+    return SUCCEEDED(Display()->device->CreateInputLayout(elements, count, vertex.code, vertex.size,
+                                                          &inputLayout));
+}
+
+ShaderSetParts* NewShaderSet()
+{
+    return new ShaderD3D11;
 }

@@ -4,7 +4,6 @@
 #include "DispGL.h"
 #include "GlObjects.h"
 #include "GpuPrograms.h"
-#include "Logger.h"
 
 #include <cstdio>
 
@@ -92,32 +91,27 @@ void ShaderGL::Bind()
         glUseProgramStages(display->Pipeline(), GL_FRAGMENT_SHADER_BIT, pixelShader);
 }
 
-Shader* CreateShaderSet(const ShaderSetSource& source)
+bool ShaderGL::CreateVertexProgram(const GpuProgram* program)
 {
-    ShaderGL* set = new ShaderGL;
-    set->vertexShader = CreateProgram(GL_VERTEX_SHADER, source.vertex);
-    if (!set->vertexShader)
-    {
-        Logger::Print("CreateVertexShader failed.\n");
-        delete set;
-        return nullptr;
-    }
-    set->pixelShader = CreateProgram(GL_FRAGMENT_SHADER, source.pixel);
-    if (!set->pixelShader)
-    {
-        Logger::Print("CreatePixelShader failed.\n");
-        delete set;
-        return nullptr;
-    }
-    if (source.layout)
-    {
-        if (!LayoutFitsProgram(*source.layout, set->vertexShader))
-        {
-            Logger::Print("CreateInputLayout failed.\n");
-            delete set;
-            return nullptr;
-        }
-        set->inputLayout = source.layout;
-    }
-    return set;
+    vertexShader = CreateProgram(GL_VERTEX_SHADER, program);
+    return vertexShader != 0;
+}
+
+bool ShaderGL::CreatePixelProgram(const GpuProgram* program)
+{
+    pixelShader = CreateProgram(GL_FRAGMENT_SHADER, program);
+    return pixelShader != 0;
+}
+
+bool ShaderGL::CreateInputLayout(const InputLayoutDesc& layout, const GpuProgram& /*vertex*/)
+{
+    if (!LayoutFitsProgram(layout, vertexShader))
+        return false;
+    inputLayout = &layout;
+    return true;
+}
+
+ShaderSetParts* NewShaderSet()
+{
+    return new ShaderGL;
 }

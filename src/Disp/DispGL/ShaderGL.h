@@ -1,7 +1,6 @@
 // A shader set on GL: separable vertex and pixel programs and the input layout they draw with.
 #pragma once
 
-#include "Shader.h"
 #include "ShaderSets.h"
 
 #include <epoxy/gl.h>
@@ -14,11 +13,14 @@ GLuint CreateProgram(GLenum stage, const GpuProgram* program);
 // Deletes a program made by CreateProgram, if any, and zeroes the name.
 void DeleteProgram(GLuint& program);
 
-class ShaderGL final : public Shader
+class ShaderGL final : public ShaderSetParts
 {
   public:
     ~ShaderGL() override;
     void Bind() override;
+    bool CreateVertexProgram(const GpuProgram* program) override;
+    bool CreatePixelProgram(const GpuProgram* program) override;
+    bool CreateInputLayout(const InputLayoutDesc& layout, const GpuProgram& vertex) override;
 
     GLuint vertexShader = 0;
     GLuint pixelShader = 0;

@@ -3,7 +3,6 @@
 #include "ShaderSets.h"
 
 #include "GpuPrograms.h"
-#include "Logger.h"
 #include "ShaderWebGPU.h"
 #include "WebGpuCalls.h"
 
@@ -23,7 +22,7 @@ void DeleteProgram(std::uint32_t& program)
 
 namespace
 {
-class ShaderWebGPU final : public Shader
+class ShaderWebGPU final : public ShaderSetParts
 {
   public:
     ~ShaderWebGPU() override
@@ -40,50 +39,39 @@ class ShaderWebGPU final : public Shader
         ombrel_gpu_use_programs(vertexShader, pixelShader);
     }
 
-    void SetLayout(const InputLayoutDesc& layout)
+    bool CreateVertexProgram(const GpuProgram* program) override
     {
+        vertexShader = CreateProgram(0, program);
+        return vertexShader != 0;
+    }
+
+    bool CreatePixelProgram(const GpuProgram* program) override
+    {
+        pixelShader = CreateProgram(1, program);
+        return pixelShader != 0;
+    }
+
+    bool CreateInputLayout(const InputLayoutDesc& layout, const GpuProgram& /*vertex*/) override
+    {
+        // Direct3D's layout validation: every vertex input the program reads has an element.
+        if (ombrel_gpu_program_inputs(vertexShader) > layout.count)
+            return false;
         layoutCount = layout.count < kMaxElements ? layout.count : kMaxElements;
         for (std::uint32_t i = 0; i < layoutCount; ++i)
             components[i] = layout.elements[i].components;
+        return true;
     }
 
+  private:
     std::uint32_t vertexShader = 0;
     std::uint32_t pixelShader = 0;
-
-  private:
     static constexpr std::uint32_t kMaxElements = 16;
     std::uint32_t components[kMaxElements] = {}; // 32-bit floats of each element
     std::uint32_t layoutCount = 0;
 };
 } // namespace
 
-Shader* CreateShaderSet(const ShaderSetSource& source)
+ShaderSetParts* NewShaderSet()
 {
-    ShaderWebGPU* set = new ShaderWebGPU;
-    set->vertexShader = CreateProgram(0, source.vertex);
-    if (!set->vertexShader)
-    {
-        Logger::Print("CreateVertexShader failed.\n");
-        delete set;
-        return nullptr;
-    }
-    set->pixelShader = CreateProgram(1, source.pixel);
-    if (!set->pixelShader)
-    {
-        Logger::Print("CreatePixelShader failed.\n");
-        delete set;
-        return nullptr;
-    }
-    if (source.layout)
-    {
-        // Direct3D's layout validation: every vertex input the program reads has an element.
-        if (ombrel_gpu_program_inputs(set->vertexShader) > source.layout->count)
-        {
-            Logger::Print("CreateInputLayout failed.\n");
-            delete set;
-            return nullptr;
-        }
-        set->SetLayout(*source.layout);
-    }
-    return set;
+    return new ShaderWebGPU;
 }
