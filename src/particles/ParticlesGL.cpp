@@ -23,13 +23,6 @@ ResultCode GlResult()
         return 0;
     return error == GL_OUT_OF_MEMORY ? 0x8007000E : 0x80004005; // E_OUTOFMEMORY, E_FAIL
 }
-
-void ClearGlErrors()
-{
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
-}
 } // namespace
 
 const ParticleEngineGL& ParticleEngine()

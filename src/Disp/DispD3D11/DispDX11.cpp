@@ -22,6 +22,43 @@ DXGI_FORMAT DxgiFormat(PixelFormat format)
 
 // 0.012 is the 32-bit float 0x3C449BA6.
 const float kClearColor[4] = {0.012f, 0.012f, 0.012f, 1.0f};
+// One back buffer of the mode's size and format, discarded on present, for the window.
+DXGI_SWAP_CHAIN_DESC SwapChainDesc(const DisplayMode& mode, bool fullscreen, WindowHandle window)
+{
+    DXGI_SWAP_CHAIN_DESC desc = {};
+    desc.BufferDesc.Width = mode.width;
+    desc.BufferDesc.Height = mode.height;
+    desc.BufferDesc.RefreshRate.Numerator = mode.refreshRate;
+    desc.BufferDesc.RefreshRate.Denominator = 1;
+    desc.BufferDesc.Format = DxgiFormat(mode.format);
+    desc.SampleDesc.Count = 1;
+    desc.SampleDesc.Quality = 0;
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_BACK_BUFFER;
+    desc.BufferCount = 1;
+    desc.OutputWindow = window;
+    desc.Windowed = fullscreen ? FALSE : TRUE;
+    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+    desc.Flags = 0;
+    return desc;
+}
+
+// Solid fill, no culling, depth clip on: what every pass draws with.
+D3D11_RASTERIZER_DESC SolidRasterizer()
+{
+    D3D11_RASTERIZER_DESC rasterizer = {};
+    rasterizer.FillMode = D3D11_FILL_SOLID;
+    rasterizer.CullMode = D3D11_CULL_NONE;
+    rasterizer.FrontCounterClockwise = FALSE;
+    rasterizer.DepthBias = 0;
+    rasterizer.DepthBiasClamp = 0.0f;
+    rasterizer.SlopeScaledDepthBias = 0.0f;
+    rasterizer.DepthClipEnable = TRUE;
+    rasterizer.ScissorEnable = FALSE;
+    rasterizer.MultisampleEnable = FALSE;
+    rasterizer.AntialiasedLineEnable = FALSE;
+    return rasterizer;
+}
+
 } // namespace
 
 bool DispDX11::Init(const DisplayMode& mode, bool fullscreen, WindowHandle window)
@@ -37,20 +74,7 @@ bool DispDX11::Init(const DisplayMode& mode, bool fullscreen, WindowHandle windo
         return false;
     }
 
-    DXGI_SWAP_CHAIN_DESC desc = {};
-    desc.BufferDesc.Width = mode.width;
-    desc.BufferDesc.Height = mode.height;
-    desc.BufferDesc.RefreshRate.Numerator = mode.refreshRate;
-    desc.BufferDesc.RefreshRate.Denominator = 1;
-    desc.BufferDesc.Format = DxgiFormat(mode.format);
-    desc.SampleDesc.Count = 1;
-    desc.SampleDesc.Quality = 0;
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_BACK_BUFFER;
-    desc.BufferCount = 1;
-    desc.OutputWindow = window;
-    desc.Windowed = fullscreen ? FALSE : TRUE;
-    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
-    desc.Flags = 0;
+    DXGI_SWAP_CHAIN_DESC desc = SwapChainDesc(mode, fullscreen, window);
 
     // The 1.1 factory, as the Direct3D 11 device itself uses: DXGI 1.0 and 1.1 factories are not
     // to be mixed in one process.
@@ -84,17 +108,7 @@ bool DispDX11::Init(const DisplayMode& mode, bool fullscreen, WindowHandle windo
     }
     RegisterBackBuffer(record);
 
-    D3D11_RASTERIZER_DESC rasterizer = {};
-    rasterizer.FillMode = D3D11_FILL_SOLID;
-    rasterizer.CullMode = D3D11_CULL_NONE;
-    rasterizer.FrontCounterClockwise = FALSE;
-    rasterizer.DepthBias = 0;
-    rasterizer.DepthBiasClamp = 0.0f;
-    rasterizer.SlopeScaledDepthBias = 0.0f;
-    rasterizer.DepthClipEnable = TRUE;
-    rasterizer.ScissorEnable = FALSE;
-    rasterizer.MultisampleEnable = FALSE;
-    rasterizer.AntialiasedLineEnable = FALSE;
+    const D3D11_RASTERIZER_DESC rasterizer = SolidRasterizer();
     ID3D11RasterizerState* state = nullptr;
     if (FAILED(device->CreateRasterizerState(&rasterizer, &state)))
     {

@@ -16,9 +16,7 @@ ConstantBufferGL::~ConstantBufferGL()
 bool ConstantBufferGL::ReplaceBlock(std::uint32_t bytes)
 {
     GLuint created = 0;
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    ClearGlErrors();
     glCreateBuffers(1, &created);
     glNamedBufferStorage(created, bytes, nullptr, GL_MAP_WRITE_BIT | GL_DYNAMIC_STORAGE_BIT);
     CountGlObjectsCreated(1);

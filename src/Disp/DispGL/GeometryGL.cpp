@@ -16,9 +16,7 @@ DispGL* Display()
 // An immutable buffer holding exactly `bytes` bytes of data; 0 on failure.
 GLuint CreateImmutableBuffer(const void* data, std::uint32_t bytes)
 {
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    ClearGlErrors();
     GLuint buffer = 0;
     glCreateBuffers(1, &buffer);
     glNamedBufferStorage(buffer, GLsizeiptr(bytes), data, 0);

@@ -1,4 +1,5 @@
-// The live GL object count: the OpenGL stand-in for the Direct3D device's reference count.
+// The live GL object count (the OpenGL stand-in for the Direct3D device's reference count) and
+// the GL helpers around it.
 #include "GlObjects.h"
 
 namespace
@@ -19,4 +20,21 @@ void CountGlObjectsDeleted(int count)
 int GlObjectsAlive()
 {
     return alive;
+}
+
+void ClearGlErrors()
+{
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+}
+
+void DeleteTexture(GLuint& texture)
+{
+    if (texture)
+    {
+        glDeleteTextures(1, &texture);
+        CountGlObjectsDeleted(1);
+        texture = 0;
+    }
 }
