@@ -154,5 +154,6 @@ await runTest('sound', 300000, async ({ openPage, log, work, linuxBin }) => {
     log(`screenshot: bars ${bars.toFixed(2)}, picture top ${top.toFixed(1)}, bottom ` +
         `${bottom.toFixed(1)} (row means, 0..255; playing.png)`);
     if (bars > 1) fail(`the bars above and below the picture are not black (${bars.toFixed(2)})`);
-    if (!(bottom > top + 5)) fail('the picture is missing or upside down (see playing.png)');
+    // As a ratio, which the fade-in leaves alone: 1.19 to 1.32 seen upright, below 1 upside down.
+    if (!(bottom > 1.1 * top)) fail('the picture is missing or upside down (see playing.png)');
 });
