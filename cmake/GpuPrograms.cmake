@@ -2,7 +2,8 @@
 # OpenGL: HLSL -> SPIR-V (glslangValidator) -> GLSL 4.50 (spirv-cross), embedded as text.
 # Direct3D 11: fxc (OMBREL_FXC), embedded as DXBC bytes.
 # WebGPU: HLSL -> SPIR-V (glslangValidator, registers shifted apart: b at 0, t at 10, u at 20, s at
-# 30; clip y inverted, because naga inverts it back) -> WGSL (naga, tools/web), embedded as text.
+# 30; clip y inverted, because naga inverts it back) -> WGSL (naga, tools/web), embedded as text
+# with the bindings and vertex inputs spirv-cross reflects from the SPIR-V.
 # Any compile error fails the build.
 
 set(OMBREL_EMBED_TEXT_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedText.cmake)
@@ -42,8 +43,10 @@ function(ombrel_add_gpu_programs target)
         separate_arguments(fxc_command NATIVE_COMMAND "${OMBREL_FXC}")
     elseif(OMBREL_WEB)
         find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
+        find_program(SPIRV_CROSS spirv-cross REQUIRED)
         find_program(NODE node REQUIRED)
         set(wgsl_tool ${PROJECT_SOURCE_DIR}/tools/web/spirv-to-wgsl.mjs)
+        set(bindings_tool ${PROJECT_SOURCE_DIR}/tools/web/reflect-bindings.mjs)
         if(NOT EXISTS ${PROJECT_SOURCE_DIR}/tools/web/node_modules/naga-wasm)
             message(FATAL_ERROR "naga-wasm is not installed: run scripts/deps "
                                 "(npm ci --prefix tools/web)")
@@ -72,18 +75,25 @@ function(ombrel_add_gpu_programs target)
             string(APPEND table_cpp "    {\"${name}\", k${name}, sizeof k${name}},\n")
         elseif(OMBREL_WEB)
             set(header ${out_dir}/${name}.wgsl.h)
+            set(bindings ${out_dir}/${name}.bindings.h)
             add_custom_command(
-                OUTPUT ${header}
+                OUTPUT ${header} ${bindings}
                 COMMAND ${GLSLANG_VALIDATOR} -D -V --hlsl-iomap --invert-y --shift-texture-binding 10
                         --shift-uav-binding 20 --shift-sampler-binding 30 -e main -S ${glsl_stage}
                         -o ${out_dir}/${name}.spv ${source}
                 COMMAND ${NODE} ${wgsl_tool} ${out_dir}/${name}.spv ${out_dir}/${name}.wgsl
+                COMMAND ${SPIRV_CROSS} --reflect --output ${out_dir}/${name}.json
+                        ${out_dir}/${name}.spv
+                COMMAND ${NODE} ${bindings_tool} ${out_dir}/${name}.json ${bindings} ${name}
                 COMMAND ${CMAKE_COMMAND} -DINPUT=${out_dir}/${name}.wgsl -DOUTPUT=${header}
                         -DNAME=k${name} -P ${OMBREL_EMBED_TEXT_SCRIPT}
                 DEPENDS ${source} ${includes} ${OMBREL_EMBED_TEXT_SCRIPT} ${wgsl_tool}
+                        ${bindings_tool}
                 COMMENT "HLSL -> WGSL ${name}"
                 VERBATIM)
-            string(APPEND table_cpp "    {\"${name}\", k${name}, sizeof k${name} - 1},\n")
+            list(APPEND headers ${bindings})
+            string(APPEND table_cpp
+                   "    {\"${name}\", k${name}, sizeof k${name} - 1, k${name}Bindings, k${name}Inputs},\n")
         else()
             set(header ${out_dir}/${name}.glsl.h)
             add_custom_command(
@@ -108,8 +118,9 @@ function(ombrel_add_gpu_programs target)
         string(REGEX REPLACE "\\.(vert|frag|comp)\\.h" ".dxbc.h" includes_cpp "${includes_cpp}")
         set(prelude "#include <windows.h>\n")
     elseif(OMBREL_WEB)
-        string(REGEX REPLACE "\\.(vert|frag|comp)\\.h" ".wgsl.h" includes_cpp "${includes_cpp}")
-        set(prelude "")
+        string(REGEX REPLACE "#include \"([A-Za-z]+)\\.(vert|frag|comp)\\.h\""
+               "#include \"\\1.wgsl.h\"\n#include \"\\1.bindings.h\"" includes_cpp "${includes_cpp}")
+        set(prelude "#include <array>\n#include <cstdint>\n")
     else()
         string(REGEX REPLACE "\\.(vert|frag|comp)\\.h" ".glsl.h" includes_cpp "${includes_cpp}")
         set(prelude "")

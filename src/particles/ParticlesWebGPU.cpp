@@ -2,8 +2,8 @@
 #include "ParticleBackEnd.h"
 
 #include "CheckResult.h"
+#include "RenderPass.h"
 #include "ShaderWebGPU.h"
-#include "WebGpuCalls.h"
 
 namespace
 {
@@ -55,7 +55,7 @@ void InitParticles(const Particle* initial)
 void StepParticles()
 {
     ombrel_gpu_bind_storage(kStorageWriteBinding, engine.slots[0]);
-    ombrel_gpu_dispatch(engine.computeShader, kParticleGroups);
+    DispatchOutsidePass(engine.computeShader, kParticleGroups);
 }
 
 void UpdateAndDrawParticles()
@@ -63,7 +63,7 @@ void UpdateAndDrawParticles()
     StepParticles();
     ombrel_gpu_use_programs(engine.vertexShader, engine.pixelShader);
     ombrel_gpu_bind_storage(kStorageReadBinding, engine.slots[0]);
-    ombrel_gpu_draw(kParticleCount, 0, PointList);
+    DrawInPass(kParticleCount, 0, PointList);
 }
 
 void ReleaseParticles()

@@ -8,6 +8,7 @@
 #include "Logger.h"
 #include "Particles.h"
 #include "Program.h"
+#include "RenderPass.h"
 
 #include <emscripten/emscripten.h>
 
@@ -15,8 +16,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-extern "C" void ombrel_gpu_flush();
 
 namespace
 {
@@ -154,7 +153,7 @@ extern "C"
         }
         else
             stepper.Step();
-        ombrel_gpu_flush();
+        SubmitFrame(false);
         return shown ? 1 : 0;
     }
 

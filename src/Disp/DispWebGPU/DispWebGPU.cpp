@@ -3,6 +3,7 @@
 #include "DispWebGPU.h"
 
 #include "Logger.h"
+#include "RenderPass.h"
 #include "TextureLayout.h"
 #include "WebGpuCalls.h"
 
@@ -58,6 +59,7 @@ bool DispWebGPU::Init(const DisplayMode& mode, bool /*fullscreen*/, WindowHandle
 void DispWebGPU::Shutdown()
 {
     ReleaseTexture(GetBackBuffer());
+    SubmitFrame(false);
     const int remaining = ombrel_gpu_shutdown();
     if (remaining != 0)
         Logger::Print("WARNING: There are %d unreleased references left on the D3D device!\n",
@@ -73,7 +75,7 @@ void DispWebGPU::Reserved1() {}
 
 std::uint32_t DispWebGPU::Present()
 {
-    ombrel_gpu_present();
+    SubmitFrame(true);
     return 0;
 }
 
@@ -81,8 +83,8 @@ void DispWebGPU::SetRenderTarget(RenderTargetPair pair)
 {
     const sTexWeb* color = FindTexture(pair.color);
     const sTexWeb* depth = FindTexture(pair.depth);
-    ombrel_gpu_set_render_target(color && color->renderView ? color->id : 0,
-                                 depth && depth->depthView ? depth->id : 0);
+    BindRenderTargets(color && color->renderView ? color->id : 0,
+                      depth && depth->depthView ? depth->id : 0);
 }
 
 void DispWebGPU::Reserved2() {}
@@ -142,6 +144,7 @@ bool DispWebGPU::CreateViews(ListNode* node, const TextureRequest& request)
 void DispWebGPU::DeleteRecord(ListNode* node)
 {
     sTexWeb* record = static_cast<sTexWeb*>(node);
+    ForgetRenderTarget(record->id);
     ombrel_gpu_release(record->id);
     delete record;
 }
@@ -164,5 +167,5 @@ Disp* CreateDisplayDevice()
 
 void DrawFullscreenQuad()
 {
-    ombrel_gpu_draw(4, 0, TriangleStrip);
+    DrawInPass(4, 0, TriangleStrip);
 }

@@ -1,7 +1,7 @@
 // Vertex and index buffers; the vertex layout comes from the bound shader set, as on Direct3D.
 #include "GeometryFront.h"
 
-#include "WebGpuCalls.h"
+#include "RenderPass.h"
 
 namespace
 {
@@ -27,7 +27,7 @@ class GeometryWebGPU final : public GeometryFront
     void Draw() override
     {
         if (indexCount != 0 && indexBuffer)
-            ombrel_gpu_draw_indexed(indexCount);
+            DrawIndexedInPass(indexCount);
     }
 
   private:

@@ -6,11 +6,15 @@
 #include "ShaderWebGPU.h"
 #include "WebGpuCalls.h"
 
+#include <bit>
+
 std::uint32_t CreateProgram(std::uint32_t stage, const GpuProgram* program)
 {
     if (!program || !program->code)
         return 0;
-    return ombrel_gpu_create_program(stage, static_cast<const char*>(program->code));
+    return ombrel_gpu_create_program(
+        stage, static_cast<const char*>(program->code), program->bindings.data(),
+        std::uint32_t(program->bindings.size()), program->vertexInputs);
 }
 
 void DeleteProgram(std::uint32_t& program)
@@ -51,10 +55,10 @@ class ShaderWebGPU final : public ShaderSetParts
         return pixelShader != 0;
     }
 
-    bool CreateInputLayout(const InputLayoutDesc& layout, const GpuProgram& /*vertex*/) override
+    bool CreateInputLayout(const InputLayoutDesc& layout, const GpuProgram& vertex) override
     {
         // Direct3D's layout validation: every vertex input the program reads has an element.
-        if (ombrel_gpu_program_inputs(vertexShader) > layout.count)
+        if (std::uint32_t(std::bit_width(vertex.vertexInputs)) > layout.count)
             return false;
         layoutCount = layout.count < kMaxElements ? layout.count : kMaxElements;
         for (std::uint32_t i = 0; i < layoutCount; ++i)

@@ -1,4 +1,4 @@
-// The WebGPU device's calls, written in JavaScript (library-webgpu.js). Ids name the
+// The WebGPU device's calls, written in JavaScript (library-webgpu-*.js). Ids name the
 // objects kept on that side; 0 names none.
 #pragma once
 
@@ -38,7 +38,10 @@ extern "C"
     int ombrel_gpu_shutdown();
     void ombrel_gpu_release(std::uint32_t id);
     void ombrel_gpu_set_viewport(float x, float y, float width, float height);
-    void ombrel_gpu_set_render_target(std::uint32_t color, std::uint32_t depth);
+    // 0, beginning nothing, without a target; clear 1 clears the targets, 0 keeps their contents.
+    std::uint32_t ombrel_gpu_begin_render_pass(std::uint32_t color, std::uint32_t depth,
+                                               std::uint32_t clear);
+    void ombrel_gpu_end_render_pass();
     // entries: faces × levelsPerFace records of five words (offset, size, row pitch, width,
     // height); null data creates the texture empty.
     std::uint32_t ombrel_gpu_create_texture(std::uint32_t width, std::uint32_t height,
@@ -53,16 +56,20 @@ extern "C"
     void ombrel_gpu_write_uniform(std::uint32_t id, const void* data);
     void ombrel_gpu_bind_uniform(std::uint32_t slot, std::uint32_t id);
     void ombrel_gpu_bind_storage(std::uint32_t binding, std::uint32_t id);
-    // stage: 0 vertex, 1 pixel, 2 compute; text is WGSL.
-    std::uint32_t ombrel_gpu_create_program(std::uint32_t stage, const char* text);
-    std::uint32_t ombrel_gpu_program_inputs(std::uint32_t id);
+    // stage: 0 vertex, 1 pixel, 2 compute; text is WGSL; bindings are count GpuBinding records;
+    // bit n of inputs: the vertex program reads location n.
+    std::uint32_t ombrel_gpu_create_program(std::uint32_t stage, const char* text,
+                                            const void* bindings, std::uint32_t count,
+                                            std::uint32_t inputs);
     // 0 keeps the stage's program.
     void ombrel_gpu_use_programs(std::uint32_t vertex, std::uint32_t pixel);
     void ombrel_gpu_set_input_layout(const std::uint32_t* components, std::uint32_t count);
     void ombrel_gpu_set_vertex_buffer(std::uint32_t id, std::uint32_t stride);
     void ombrel_gpu_set_index_buffer(std::uint32_t id);
+    // In a render pass.
     void ombrel_gpu_draw(std::uint32_t count, std::uint32_t start, std::uint32_t topology);
     void ombrel_gpu_draw_indexed(std::uint32_t count);
+    // Outside a render pass, as are the two that submit.
     void ombrel_gpu_dispatch(std::uint32_t program, std::uint32_t groups);
     void ombrel_gpu_present();
     void ombrel_gpu_flush();
