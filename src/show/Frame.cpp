@@ -28,13 +28,13 @@ void RunFrame(Presentation& presentation, FrameDevice& device, float musicTime, 
 
     device.BeginScenePass();
     UpdateTimeline(timeline, objects, presentation.camera, musicTime, spectrum, random);
-    device.WriteFrameConstants(presentation.camera, musicTime, deltaTime, timeline.fade,
+    device.WriteFrameConstants(presentation.camera, musicTime, deltaTime, timeline.Fade,
                                spectrum[1]);
     BeginSceneDrawing(device, objects);
     device.BindSceneTextures();
 
     // The kind and segment time decided by this frame's update, even when it just ended.
-    const SegmentKind kind = timeline.kind;
+    const SegmentKind kind = timeline.Kind;
     DrawSegment(device, kind, objects, device.MeshCount(kind), musicTime, timeline.SegmentTime,
                 spectrum);
     if (DrawsParticles(kind))

@@ -69,9 +69,9 @@ void InitSegmentObjects(SegmentObjects& objects, Float4 tint, RandomSource rando
 
     for (Matrix4& matrix : objects.RingMatrices)
         matrix = MakeIdentity();
-    for (Matrix4& matrix : objects.ringPieces)
+    for (Matrix4& matrix : objects.RingPieces)
         matrix = MakeIdentity();
-    for (Matrix4& matrix : objects.scene01Objects)
+    for (Matrix4& matrix : objects.Scene01Objects)
         matrix = MakeIdentity();
 
     for (int j = 0; j < kInstanceCount; ++j)

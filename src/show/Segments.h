@@ -23,8 +23,8 @@ struct SegmentObjects
     Material TealMetalMaterial;
 
     Matrix4 RingMatrices[kRingCount];
-    Matrix4 ringPieces[kRingPieceCount]; // pieces 1 to 5 of the Rings stack
-    Matrix4 scene01Objects[3];           // X, Y, Z
+    Matrix4 RingPieces[kRingPieceCount]; // pieces 1 to 5 of the Rings stack
+    Matrix4 Scene01Objects[3];           // X, Y, Z
     Matrix4 InstanceMatrices[kInstanceCount];
 };
 

@@ -36,13 +36,13 @@ float ComputeFade(float musicTime)
 
 SegmentFrame AdvanceSegment(TimelineState& state, float musicTime)
 {
-    const Segment& segment = Timeline[state.segmentIndex];
+    const Segment& segment = Timeline[state.SegmentIndex];
     const SegmentFrame frame = {static_cast<SegmentKind>(segment.kind),
-                                musicTime - state.segmentStart};
+                                musicTime - state.SegmentStart};
     if (frame.segmentTime > segment.duration)
     {
-        state.segmentIndex = (state.segmentIndex + 1) % kSegmentCount;
-        state.segmentStart = musicTime;
+        state.SegmentIndex = (state.SegmentIndex + 1) % kSegmentCount;
+        state.SegmentStart = musicTime;
     }
     return frame;
 }
@@ -102,15 +102,15 @@ void ResetTimeline(TimelineState& state)
 void UpdateTimeline(TimelineState& state, SegmentObjects& objects, CameraNode& camera,
                     float musicTime, SpectrumView spectrum, RandomSource random)
 {
-    state.fade = ComputeFade(musicTime);
+    state.Fade = ComputeFade(musicTime);
 
     const SegmentFrame frame = AdvanceSegment(state, musicTime);
-    state.kind = frame.kind;
+    state.Kind = frame.kind;
     state.SegmentTime = frame.segmentTime;
 
     CountBeat(state, musicTime, spectrum);
-    if (state.heldShot >= 0)
-        state.ShotCounter = state.heldShot;
+    if (state.HeldShot >= 0)
+        state.ShotCounter = state.HeldShot;
 
     state.AudioTint = ComputeAudioTint(spectrum);
     SetTint(objects, state.AudioTint);

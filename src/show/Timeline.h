@@ -19,16 +19,16 @@ inline constexpr Segment Timeline[kSegmentCount] = {
 
 struct TimelineState
 {
-    std::int32_t segmentIndex = 0;
-    float segmentStart = 0;       // MusicTime at which the current segment began
+    std::int32_t SegmentIndex = 0;
+    float SegmentStart = 0;       // MusicTime at which the current segment began
     std::int32_t ShotCounter = 0; // shared by all segments
-    std::int32_t heldShot = -1;   // a tool's choice: this shot on every frame, no beat cuts
+    std::int32_t HeldShot = -1;   // a tool's choice: this shot on every frame, no beat cuts
     float LastBeatTime = 0;
-    float fade = 0;
+    float Fade = 0;
     Float4 AudioTint = {0, 0, 0, 1};
 
     // Decided by the last update: what this frame shows.
-    SegmentKind kind = Tarv;
+    SegmentKind Kind = Tarv;
     float SegmentTime = 0;
 };
 

@@ -21,7 +21,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 fail() {
     echo "FAIL: $*" >&2
-    for f in log.txt stderr.txt; do [ -s $f ] && { echo "--- $f:" >&2; cat $f >&2; }; done
+    for file in log.txt stderr.txt; do [ -s $file ] && { echo "--- $file:" >&2; cat $file >&2; }; done
     exit 1
 }
 

@@ -27,10 +27,10 @@ cd "$work"
 
 fail() {
   echo "FAIL: wayland: $*" >&2
-  for f in log.txt stderr.txt "$runtime/sway.log"; do
-    [ -s "$f" ] || continue
-    echo "--- $f:" >&2
-    tail -n 20 "$f" >&2
+  for file in log.txt stderr.txt "$runtime/sway.log"; do
+    [ -s "$file" ] || continue
+    echo "--- $file:" >&2
+    tail -n 20 "$file" >&2
   done
   exit 1
 }

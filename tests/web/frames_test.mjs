@@ -14,7 +14,7 @@ import { expectNoPageErrors, fail, runProgram, runTest } from './harness.mjs';
 const moments = [0, 12, 20, 27, 44, 56, 72, 89, 100, 116, 133, 140];
 const size = '480x270';
 const fps = 2;
-const names = moments.map((s) => `at-${s.toFixed(3).padStart(7, '0')}.png`);
+const names = moments.map((moment) => `at-${moment.toFixed(3).padStart(7, '0')}.png`);
 
 await runTest('frames', 1500000, async ({ work, linuxBin, openPage, log }) => {
     symlinkSync(join(linuxBin, 'data'), join(work, 'data'));

@@ -230,7 +230,7 @@ export async function waitForState(page, states, timeoutMs) {
         await page.waitForTimeout(100);
     }
     const log = (await pageLog(page)).trimEnd().split('\n').slice(-20).join('\n');
-    fail(`the page is '${state}', expected ${wanted.map((s) => `'${s}'`).join(' or ')}` +
+    fail(`the page is '${state}', expected ${wanted.map((name) => `'${name}'`).join(' or ')}` +
          (log ? `; the end of its log:\n${log}` : ''));
 }
 

@@ -234,11 +234,11 @@ screens)
     start ombrel-window.exe
     wait_for_window Ombrel 60
     wait_for_picture
-    for s in 6 12 18 24; do
+    for second in 6 12 18 24; do
         sleep 6
         kill -0 "$pid" 2>/dev/null || fail "the program ended"
-        xwd -root -silent >"screen-$s.xwd"
-        screen_has_picture "screen-$s.xwd" || fail "the screen is black $s s after the first picture"
+        xwd -root -silent >"screen-$second.xwd"
+        screen_has_picture "screen-$second.xwd" || fail "the screen is black $second s after the first picture"
     done
     [ "$(md5sum screen-*.xwd | cut -d' ' -f1 | sort -u | wc -l)" -ge 4 ] ||
         fail "the screens are (nearly) all alike"

@@ -65,7 +65,7 @@ int CaptureRun::Run()
     while (!stepper.Finished() && result == 0 && !StopRequested())
     {
         if (!options.shots.empty())
-            run.presentation.timeline.heldShot =
+            run.presentation.timeline.HeldShot =
                 options.shots[std::min(stepper.ShownCount(), options.shots.size() - 1)];
         const auto start = std::chrono::steady_clock::now();
         if (!stepper.NextIsShown())
@@ -128,7 +128,7 @@ bool CaptureRun::WritePng()
     // What each moment shows, so a contact sheet can name the shot under its frame.
     if (moments)
         std::printf("%s %s shot %d\n", std::filesystem::path(path).filename().string().c_str(),
-                    KindName(run.presentation.timeline.kind),
+                    KindName(run.presentation.timeline.Kind),
                     int(run.presentation.timeline.ShotCounter));
     return true;
 }

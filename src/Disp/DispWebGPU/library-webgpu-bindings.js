@@ -32,30 +32,30 @@ var LibraryOmbrelWebGpuBindings = {
 
     // The bind group layout of programs drawn or dispatched together.
     layoutFor: function(programs) {
-      var key = programs.map(function(p) { return p.id; }).join(',');
+      var key = programs.map(function(program) { return program.id; }).join(',');
       var cached = OGBindings.layouts.get(key);
       if (cached) return cached;
       var byBinding = new Map();
       programs.forEach(function(program) {
-        program.bindings.forEach(function(b) {
-          var entry = byBinding.get(b.binding);
+        program.bindings.forEach(function(binding) {
+          var entry = byBinding.get(binding.binding);
           if (!entry) {
-            entry = { binding: b.binding, visibility: 0, kind: b.kind };
-            byBinding.set(b.binding, entry);
+            entry = { binding: binding.binding, visibility: 0, kind: binding.kind };
+            byBinding.set(binding.binding, entry);
           }
           entry.visibility |= program.visibility;
         });
       });
       var entries = [];
       var kinds = [];
-      byBinding.forEach(function(e) {
-        var layout = { binding: e.binding, visibility: e.visibility };
-        if (e.kind === 'uniform') layout.buffer = { type: 'uniform' };
-        else if (e.kind === 'storage' || e.kind === 'read-only-storage') layout.buffer = { type: e.kind };
-        else if (e.kind === 'sampler') layout.sampler = { type: 'filtering' };
-        else layout.texture = { sampleType: 'float', viewDimension: e.kind };
+      byBinding.forEach(function(entry) {
+        var layout = { binding: entry.binding, visibility: entry.visibility };
+        if (entry.kind === 'uniform') layout.buffer = { type: 'uniform' };
+        else if (entry.kind === 'storage' || entry.kind === 'read-only-storage') layout.buffer = { type: entry.kind };
+        else if (entry.kind === 'sampler') layout.sampler = { type: 'filtering' };
+        else layout.texture = { sampleType: 'float', viewDimension: entry.kind };
         entries.push(layout);
-        kinds.push({ binding: e.binding, kind: e.kind });
+        kinds.push({ binding: entry.binding, kind: entry.kind });
       });
       var group = OGDevice.device.createBindGroupLayout({ entries: entries });
       var result = {

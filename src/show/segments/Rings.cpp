@@ -38,11 +38,11 @@ void UpdateRings(SegmentObjects& objects, const SegmentMoment& moment, RandomSou
         objects.RingMatrices[i] = Place({0.0f, 100.0f + 40.0f * fi, 0.0f},
                                         Yaw(0.51f * fi - 2.0f * L), 10.95f * S[RingBin(i)] + 0.57f);
     }
-    objects.ringPieces[0] = Place({0.0f, 50.0f * Sin(L) + 350.0f, 0.0f}, kNoRotation, S[1] + 1.5f);
+    objects.RingPieces[0] = Place({0.0f, 50.0f * Sin(L) + 350.0f, 0.0f}, kNoRotation, S[1] + 1.5f);
     for (int p = 0; p < 4; ++p)
     {
         const RingPiece& piece = kRingPieces[p];
-        objects.ringPieces[p + 1] =
+        objects.RingPieces[p + 1] =
             Place({0.0f, 15.0f * Sin(piece.frequency * L + piece.phase) + piece.height, 0.0f},
                   Yaw(-L), 0.5f * S[piece.bin] + 1.0f);
     }
@@ -56,15 +56,15 @@ void DrawRings(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment&)
     d.Draw(0);
     d.Bind(ShaderSet::Pbr);
     d.Use(o.TealMetalMaterial);
-    d.World(o.ringPieces[1]);
+    d.World(o.RingPieces[1]);
     d.Draw(3);
-    d.World(o.ringPieces[2]);
+    d.World(o.RingPieces[2]);
     d.Draw(3);
-    d.World(o.ringPieces[3]);
+    d.World(o.RingPieces[3]);
     d.Draw(4);
-    d.World(o.ringPieces[4]);
+    d.World(o.RingPieces[4]);
     d.Draw(4);
-    d.World(o.ringPieces[0]);
+    d.World(o.RingPieces[0]);
     d.Draw(1);
     for (const Matrix4& ring : o.RingMatrices)
     {

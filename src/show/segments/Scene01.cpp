@@ -10,11 +10,11 @@ void UpdateScene01(SegmentObjects& objects, const SegmentMoment& moment, RandomS
     const float t = moment.musicTime;
     const SpectrumView S = moment.spectrum;
     const Float3 P = Scene01Anchor(t);
-    objects.scene01Objects[0] =
+    objects.Scene01Objects[0] =
         Place(P, EulerQuaternion(-0.5f * t, 0.0f, t), Float3{1 + S[1], 1 + S[2], 1 + S[3]});
-    objects.scene01Objects[1] = Place(P, EulerQuaternion(1.25f - 0.65f * t, 0.0f, 1.1f * t),
+    objects.Scene01Objects[1] = Place(P, EulerQuaternion(1.25f - 0.65f * t, 0.0f, 1.1f * t),
                                       Float3{1 + S[4], 1 + S[5], 1 + S[6]});
-    objects.scene01Objects[2] = Place(P, EulerQuaternion(2.5f - 0.75f * t, 0.0f, 1.2f * t),
+    objects.Scene01Objects[2] = Place(P, EulerQuaternion(2.5f - 0.75f * t, 0.0f, 1.2f * t),
                                       Float3{1 + S[7], 1 + S[8], 1 + S[9]});
 }
 
@@ -23,14 +23,14 @@ void DrawScene01(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment&)
     d.Bind(ShaderSet::Pbr);
     d.Use(o.DeepBlueMaterial);
     d.Draw(5);
-    d.World(o.scene01Objects[0]);
+    d.World(o.Scene01Objects[0]);
     d.Use(o.BrassMaterial);
     d.Draw(4);
     d.Use(o.BronzeMaterial);
     d.Draw(3);
-    d.World(o.scene01Objects[1]);
+    d.World(o.Scene01Objects[1]);
     d.Draw(2);
-    d.World(o.scene01Objects[2]);
+    d.World(o.Scene01Objects[2]);
     d.Draw(1);
 }
 

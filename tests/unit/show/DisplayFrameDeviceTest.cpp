@@ -112,8 +112,8 @@ TEST_F(FrameDeviceTest, StartBindsTheDefaultSetOnce)
 
 TEST_F(FrameDeviceTest, LogoFrameReachesTheDevice)
 {
-    presentation.timeline.segmentIndex = 3; // Logo
-    presentation.timeline.segmentStart = 50.0f;
+    presentation.timeline.SegmentIndex = 3; // Logo
+    presentation.timeline.SegmentStart = 50.0f;
     g_deviceLog.clear();
     SpectrumArray S = SilentSpectrum();
     S[1] = 0.125f;
@@ -147,8 +147,8 @@ TEST_F(FrameDeviceTest, LogoFrameReachesTheDevice)
 
 TEST_F(FrameDeviceTest, MissingScenesAndHooksDrawNothingButThePost)
 {
-    presentation.timeline.segmentIndex = 4; // Rings: no scene given
-    presentation.timeline.segmentStart = 61.0f;
+    presentation.timeline.SegmentIndex = 4; // Rings: no scene given
+    presentation.timeline.SegmentStart = 61.0f;
     resources.drawParticles = nullptr;
     resources.drawFullscreenQuad = nullptr;
     g_deviceLog.clear();

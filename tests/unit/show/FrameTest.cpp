@@ -1,6 +1,6 @@
 // The frame sequence and its choices: particles, lens dirt and overlay per frame.
-#include "RandomUnit.h"
 #include "Frame.h"
+#include "RandomUnit.h"
 
 #include "TimelineTestSupport.h"
 
@@ -127,8 +127,8 @@ struct PresentationRig
 TEST(Frame, RunsItsStepsInOrder)
 {
     PresentationRig rig;
-    rig.presentation.timeline.segmentIndex = 3; // Logo, two meshes
-    rig.presentation.timeline.segmentStart = 50.0f;
+    rig.presentation.timeline.SegmentIndex = 3; // Logo, two meshes
+    rig.presentation.timeline.SegmentStart = 50.0f;
     RecordingFrameDevice device;
     SpectrumArray S = SilentSpectrum();
     S[1] = 0.25f;
@@ -189,7 +189,7 @@ TEST(Frame, WholePresentationOnOneMeshScenesDrawsOnlyThatMesh)
     // The nine segments in order, then the first again after the wrap.
     EXPECT_EQ(order, (std::vector<SegmentKind>{Tarv, Scene01, Sphere, Logo, Rings, Tunnel, Greets,
                                                Grinder, Tarv}));
-    EXPECT_EQ(rig.presentation.timeline.segmentIndex, 0);
+    EXPECT_EQ(rig.presentation.timeline.SegmentIndex, 0);
 }
 
 } // namespace

@@ -321,14 +321,14 @@ TEST(SegmentDrawing, SilentSpectrumGivesTheRestingScales)
     UpdateSegmentObjects(objects, Rings, 70.0f, 0.0f, View(silent), ScriptedRandom::Next);
     for (const Matrix4& ring : objects.RingMatrices)
         EXPECT_FLOAT_EQ(ring.m[1][1], 0.57f);
-    EXPECT_FLOAT_EQ(objects.ringPieces[0].m[1][1], 1.5f);
+    EXPECT_FLOAT_EQ(objects.RingPieces[0].m[1][1], 1.5f);
     for (int p = 1; p < kRingPieceCount; ++p)
-        EXPECT_FLOAT_EQ(objects.ringPieces[p].m[1][1], 1.0f);
+        EXPECT_FLOAT_EQ(objects.RingPieces[p].m[1][1], 1.0f);
 
     UpdateSegmentObjects(objects, Scene01, 0.0f, 0.0f, View(silent), ScriptedRandom::Next);
-    EXPECT_TRUE(MatrixNear(objects.scene01Objects[0], ExpectedWorld({100, 50, 0}, 0, 0, 1.0f)));
-    EXPECT_TRUE(MatrixNear(objects.scene01Objects[1], ExpectedWorld({100, 50, 0}, 1.25, 0, 1.0f)));
-    EXPECT_TRUE(MatrixNear(objects.scene01Objects[2], ExpectedWorld({100, 50, 0}, 2.5, 0, 1.0f)));
+    EXPECT_TRUE(MatrixNear(objects.Scene01Objects[0], ExpectedWorld({100, 50, 0}, 0, 0, 1.0f)));
+    EXPECT_TRUE(MatrixNear(objects.Scene01Objects[1], ExpectedWorld({100, 50, 0}, 1.25, 0, 1.0f)));
+    EXPECT_TRUE(MatrixNear(objects.Scene01Objects[2], ExpectedWorld({100, 50, 0}, 2.5, 0, 1.0f)));
 
     const auto greets = Draw(Greets, objects, 6, 100.0f, 5.0f, silent);
     ASSERT_EQ(greets.size(), 9u);

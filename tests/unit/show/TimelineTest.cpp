@@ -34,14 +34,14 @@ TEST(SegmentAdvance, SegmentStaysCurrentUntilStrictlyPastItsDuration)
     SegmentFrame frame = AdvanceSegment(state, 16.5f);
     EXPECT_EQ(frame.kind, Tarv);
     EXPECT_FLOAT_EQ(frame.segmentTime, 16.5f);
-    EXPECT_EQ(state.segmentIndex, 0);
+    EXPECT_EQ(state.SegmentIndex, 0);
 
     // The frame that notices the end still shows the old kind with the old time.
     frame = AdvanceSegment(state, 16.51f);
     EXPECT_EQ(frame.kind, Tarv);
     EXPECT_FLOAT_EQ(frame.segmentTime, 16.51f);
-    EXPECT_EQ(state.segmentIndex, 1);
-    EXPECT_FLOAT_EQ(state.segmentStart, 16.51f);
+    EXPECT_EQ(state.SegmentIndex, 1);
+    EXPECT_FLOAT_EQ(state.SegmentStart, 16.51f);
 
     frame = AdvanceSegment(state, 16.52f);
     EXPECT_EQ(frame.kind, Scene01);
@@ -58,11 +58,11 @@ TEST(SegmentAdvance, LatenessAccumulatesOverSegmentsAt60Hz)
     {
         const float t = static_cast<float>(n) / 60.0f;
         kinds.push_back(AdvanceSegment(state, t).kind);
-        if (state.segmentIndex != previousIndex)
+        if (state.SegmentIndex != previousIndex)
         {
-            EXPECT_EQ(state.segmentIndex, (previousIndex + 1) % kSegmentCount);
-            previousIndex = state.segmentIndex;
-            starts.push_back(state.segmentStart);
+            EXPECT_EQ(state.SegmentIndex, (previousIndex + 1) % kSegmentCount);
+            previousIndex = state.SegmentIndex;
+            starts.push_back(state.SegmentStart);
         }
     }
     // Nine ends and the wrap back to the first segment before 150 s.
@@ -81,14 +81,14 @@ TEST(SegmentAdvance, LatenessAccumulatesOverSegmentsAt60Hz)
     }
     EXPECT_GT(lastLateness, 5.0f / 60.0f);
     EXPECT_EQ(kinds.back(), Tarv); // the wrap shows the first segment again
-    EXPECT_EQ(state.segmentIndex, 0);
+    EXPECT_EQ(state.SegmentIndex, 0);
 }
 
 TEST(SegmentAdvance, LongFrameLengthensTheSegmentInsteadOfSkipping)
 {
     TimelineState state;
     EXPECT_EQ(AdvanceSegment(state, 100.0f).kind, Tarv);
-    EXPECT_EQ(state.segmentIndex, 1);
+    EXPECT_EQ(state.SegmentIndex, 1);
     EXPECT_EQ(AdvanceSegment(state, 100.02f).kind, Scene01);
 }
 
@@ -238,8 +238,8 @@ TEST(CameraShots, ShotCounterWrapsOnlyForKindsWithFewerShots)
 {
     const struct
     {
-        int segmentIndex;
-        float segmentStart;
+        int SegmentIndex;
+        float SegmentStart;
         int shotsBefore;
         int shotShown;
         Float3 position;
@@ -251,10 +251,10 @@ TEST(CameraShots, ShotCounterWrapsOnlyForKindsWithFewerShots)
     for (const auto& c : cases)
     {
         TimelineRig rig;
-        rig.state.segmentIndex = c.segmentIndex;
-        rig.state.segmentStart = c.segmentStart;
+        rig.state.SegmentIndex = c.SegmentIndex;
+        rig.state.SegmentStart = c.SegmentStart;
         rig.state.ShotCounter = c.shotsBefore;
-        UpdateTimeline(rig.state, rig.objects, rig.camera, c.segmentStart + 1.0f, View(silent),
+        UpdateTimeline(rig.state, rig.objects, rig.camera, c.SegmentStart + 1.0f, View(silent),
                        RandomUnit);
         EXPECT_EQ(rig.state.ShotCounter, c.shotShown);
         EXPECT_NEAR(rig.camera.transform.position.x, c.position.x, 1e-4f);
@@ -267,12 +267,12 @@ TEST(CameraShots, AHeldShotStaysThroughTheKicksAndWrapsLikeACountedOne)
 {
     SpectrumArray kick = SilentSpectrum();
     kick[3] = 1.0f;
-    for (const auto& [segmentIndex, shown] : {std::pair{6, 4}, std::pair{3, 0}}) // Greets, Logo
+    for (const auto& [SegmentIndex, shown] : {std::pair{6, 4}, std::pair{3, 0}}) // Greets, Logo
     {
         TimelineRig rig;
-        rig.state.segmentIndex = segmentIndex;
-        rig.state.segmentStart = 50.0f;
-        rig.state.heldShot = 4;
+        rig.state.SegmentIndex = SegmentIndex;
+        rig.state.SegmentStart = 50.0f;
+        rig.state.HeldShot = 4;
         for (float t = 50.0f; t < 53.0f; t += 0.25f)
         {
             UpdateTimeline(rig.state, rig.objects, rig.camera, t, View(kick), RandomUnit);
@@ -295,24 +295,24 @@ TEST(Timeline, SilentSpectrumKeepsTheFirstShotAndTheQuietTint)
         // The b = 0 rows of the cameras driven by the audio level.
         const float L = rig.state.SegmentTime;
         const Float3& p = rig.camera.transform.position;
-        if (rig.state.kind == Tarv)
+        if (rig.state.Kind == Tarv)
         {
             ASSERT_NEAR(p.x, 50.0f * L - 400.0f, 1e-3f);
             ASSERT_EQ(p.y, 125.0f);
         }
-        else if (rig.state.kind == Sphere)
+        else if (rig.state.Kind == Sphere)
         {
             ASSERT_NEAR(p.x, 25.0f * std::sin(L) - 30.0f, 1e-3f);
             ASSERT_EQ(p.y, 50.0f);
         }
-        else if (rig.state.kind == Grinder)
+        else if (rig.state.Kind == Grinder)
         {
             ASSERT_NEAR(p.x, L - 10.0f, 1e-3f);
             ASSERT_EQ(p.y, -25.0f);
             ASSERT_EQ(p.z, -350.0f);
         }
     }
-    EXPECT_FLOAT_EQ(rig.state.fade, 0.0f);
+    EXPECT_FLOAT_EQ(rig.state.Fade, 0.0f);
 }
 
 TEST(Timeline, StartsWithTheCameraOfThePresentation)
@@ -323,7 +323,7 @@ TEST(Timeline, StartsWithTheCameraOfThePresentation)
     EXPECT_EQ(rig.camera.clipNear, 1.0f);
     EXPECT_EQ(rig.camera.clipFar, 1500.0f);
     EXPECT_EQ(rig.target.transform.position.x, 0.0f);
-    EXPECT_EQ(rig.state.segmentIndex, 0);
+    EXPECT_EQ(rig.state.SegmentIndex, 0);
     EXPECT_EQ(rig.state.ShotCounter, 0);
     EXPECT_TRUE(SameMaterial(rig.objects.TintMaterial,
                              []
@@ -341,8 +341,8 @@ TEST(Timeline, StartsWithTheCameraOfThePresentation)
 TEST(Timeline, UpdateAppliesTheBeatBeforeChoosingTheShot)
 {
     TimelineRig rig;
-    rig.state.segmentIndex = 6; // Greets, shots 0 to 5
-    rig.state.segmentStart = 95.0f;
+    rig.state.SegmentIndex = 6; // Greets, shots 0 to 5
+    rig.state.SegmentStart = 95.0f;
     rig.state.ShotCounter = 4;
     SpectrumArray kick = SilentSpectrum();
     kick[3] = 1.0f;
