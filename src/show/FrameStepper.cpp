@@ -14,7 +14,8 @@ void SteppingFrameDevice::WriteFrameConstants(CameraNode& camera, float musicTim
 
 void SteppingFrameDevice::DrawParticles()
 {
-    StepParticles();
+    if (resources.drawParticles != nullptr)
+        StepParticles();
 }
 
 FrameStepper::FrameStepper(Presentation& presentation, const FrameResources& resources,

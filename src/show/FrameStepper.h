@@ -15,11 +15,15 @@
 #include <vector>
 
 // Runs what carries state into later frames: the frame constants (which the particle step reads)
-// and the particle simulation where the frame would draw particles. Draws nothing.
+// and the particle simulation where the frame would draw particles, unless the run leaves the
+// particles out. Draws nothing.
 class SteppingFrameDevice final : public FrameDevice
 {
   public:
-    explicit SteppingFrameDevice(const FrameResources& resources) : display(resources) {}
+    explicit SteppingFrameDevice(const FrameResources& resources)
+        : resources(resources), display(resources)
+    {
+    }
 
     void BindShaderSet(ShaderSet) override {}
     void SetMaterial(const Material&) override {}
@@ -36,6 +40,7 @@ class SteppingFrameDevice final : public FrameDevice
     void DrawPostQuad() override {}
 
   private:
+    const FrameResources& resources;
     DisplayFrameDevice display;
 };
 

@@ -94,8 +94,8 @@ extern "C"
     }
 
     // Starts a capture of the moments in `at` (seconds, comma-separated), or else of every frame
-    // from..to, of `size` on a clock of `fps`, with or without the particles' draw (they are
-    // simulated either way); the parameters as the page's address gives them, null where absent.
+    // from..to, of `size` on a clock of `fps`, with or without the particles (neither simulated
+    // nor drawn); the parameters as the page's address gives them, null where absent.
     // The number of frames it will write; 0 after a log line saying what failed.
     EMSCRIPTEN_KEEPALIVE int ombrel_capture_start(const char* size, const char* fps,
                                                   const char* from, const char* to, const char* at,
@@ -129,7 +129,7 @@ extern "C"
         if (!StartDisplayAndData(starting->run, mode, false, nullptr))
             return 0;
         if (!drawParticles)
-            starting->run.frame.drawParticles = StepParticles;
+            starting->run.frame.drawParticles = nullptr;
         const int count = int(frames.size());
         starting->stepper =
             std::make_unique<FrameStepper>(starting->run.presentation, starting->run.frame,

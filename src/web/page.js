@@ -4,7 +4,7 @@
 // ?fullscreen=0 (stay in the tab), ?display=N (fullscreen on screen N, where the browser lets a
 // page place itself). With ?at=S,S&size=WxH&fps=N it renders those moments on the capture tool's
 // fixed frame clock instead and hands the frames back as PNGs (window.ombrelCapture), and with
-// &particles=0 leaves the particles' draw out as the tool's --no-particles does; with
+// &particles=0 leaves the particles out as the tool's --no-particles does; with
 // ?from=S&to=S&bench=1 it renders every frame of that span for timing only.
 // Opened from the file system, where browsers refuse to fetch, every file comes as a script
 // beside it (NAME.js, made by scripts/release) that hands over its bytes. A browser without

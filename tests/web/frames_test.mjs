@@ -1,5 +1,5 @@
 // The page's capture mode and the native OpenGL capture draw the same moments on the same frame
-// clock, each twice: as is, and without the particles' draw (still simulated). Compared as the
+// clock, each twice: as is, and without the particles (not even simulated). Compared as the
 // Windows lane compares them (ombrel-compare-frames): the frames without particles pixel by
 // pixel, the whole ones pixel by pixel until 20 s and over 16x16 blocks after, where the
 // particles' paths part between GPUs. The page's pixels are held to wider limits: its shaders,

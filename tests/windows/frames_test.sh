@@ -16,7 +16,7 @@ options=(--at "$moments" --fps 2 --size 480x270)
 mkdir -p frames && cd frames
 rm -rf gl d3d11 gl-still d3d11-still sheet.png
 ln -sfn "$windows_bin/data" data
-# Each back end twice: the whole picture, and without the particles' draw (still simulated),
+# Each back end twice: the whole picture, and without the particles (not even simulated),
 # which two implementations should draw alike to the last bits.
 for run in "gl" "gl-still --no-particles"; do
     set -- $run

@@ -156,7 +156,8 @@ music at that time; the log goes to log.txt as the programs write it.
   --shot N[,N...]    hold the camera on shot N of each segment (N past its last shot is 0) instead
                      of cutting on the beat; with --at, one N for each moment
   --bench            print the GPU time of each pass (scene, particles, post) and the frame rate
-  --no-particles     simulate the particles but leave their draw out (to see what they add)
+  --no-particles     leave the particles out, neither simulated nor drawn (to see what they add,
+                     or to compare the rest of the picture without stepping them)
   --help             this text
 
 Times are taken to the nearest frame of the --fps clock. The timeline and the particles carry

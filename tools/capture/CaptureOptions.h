@@ -18,7 +18,7 @@ struct CaptureOptions
     std::vector<double> at; // --at: just these moments, as PNGs
     std::vector<int> shots; // --shot: held on every frame, or one for each --at moment
     bool bench = false;
-    bool noParticles = false; // diagnostics: simulate the particles but draw none
+    bool noParticles = false; // diagnostics: the particles neither simulated nor drawn
     bool help = false;
 };
 

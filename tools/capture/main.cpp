@@ -89,7 +89,7 @@ int Capture(const CaptureOptions& options)
     const std::string renderer = RendererName();
     std::printf("ombrel-capture: drawing with %s\n", renderer.c_str()); // stderr is for faults
     if (options.noParticles)
-        run.frame.drawParticles = StepParticles;
+        run.frame.drawParticles = nullptr;
 
     VideoPipe video;
     const bool videoStarted =
