@@ -7,9 +7,12 @@
 // last-bit differences into slightly other flashes and shakes (30.5 dB and 2.9 % at worst here).
 // The PNGs (gl/, web/ and -still/) and a sheet (native | page | difference x8) stay in the
 // test's folder.
-import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { expectNoPageErrors, fail, runProgram, runTest } from './harness.mjs';
+
+const referenceFrames = fileURLToPath(new URL('../support/reference-frames.sh', import.meta.url));
 
 const moments = [0, 12, 20, 27, 44, 56, 72, 89, 100, 116, 133, 140];
 const size = '480x270';
@@ -17,16 +20,16 @@ const fps = 2;
 const names = moments.map((moment) => `at-${moment.toFixed(3).padStart(7, '0')}.png`);
 
 await runTest('frames', 1500000, async ({ work, linuxBin, openPage, log }) => {
-    symlinkSync(join(linuxBin, 'data'), join(work, 'data'));
-    const common = ['--at', moments.join(','), '--size', size, '--fps', String(fps)];
+    // In the Windows lane's order: its runs then copy these frames (reference-frames.sh).
+    const common = ['--at', moments.join(','), '--fps', String(fps), '--size', size];
     const query = `index.html?at=${moments.join(',')}&size=${size}&fps=${fps}`;
     for (const [dir, extra] of [['gl', []], ['gl-still', ['--no-particles']]]) {
         const start = Date.now();
-        const native = await runProgram(join(linuxBin, 'ombrel-capture'),
-                                        ['--png-dir', dir, ...extra, ...common],
+        const native = await runProgram(referenceFrames, [dir, linuxBin, ...extra, ...common],
                                         { cwd: work, timeoutMs: 600000 });
         if (native.code !== 0) fail(`ombrel-capture failed:\n${native.stdout}${native.stderr}`);
-        log(`native capture (${dir}): ${((Date.now() - start) / 1000).toFixed(1)} s`);
+        log(`native capture (${dir}), or the lanes' copy of it: ` +
+            `${((Date.now() - start) / 1000).toFixed(1)} s`);
     }
     for (const [dir, extra] of [['web', ''], ['web-still', '&particles=0']]) {
         await capturePage(await openPage(query + extra), join(work, dir), log);

@@ -21,9 +21,8 @@ ln -sfn "$windows_bin/data" data
 for run in "gl" "gl-still --no-particles"; do
     set -- $run
     start=$SECONDS
-    nice "$linux_bin/ombrel-capture" --png-dir "$@" "${options[@]}" >"$1.log" 2>&1 ||
-        { cat "$1.log" >&2; exit 1; }
-    echo "OpenGL capture ($1): $((SECONDS - start)) s"
+    "$here/../support/reference-frames.sh" "$1" "$linux_bin" "${@:2}" "${options[@]}"
+    echo "OpenGL capture ($1, or the lanes' copy of it): $((SECONDS - start)) s"
 done
 for run in "d3d11" "d3d11-still --no-particles"; do
     set -- $run
