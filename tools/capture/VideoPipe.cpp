@@ -51,24 +51,24 @@ int RecommendedVideoKbps(int width, int height, int fps)
     return fps <= 60 ? row->highKbps : int(std::int64_t{row->highKbps} * fps / 60);
 }
 
-std::vector<std::string> FfmpegArguments(const VideoSettings& s)
+std::vector<std::string> FfmpegArguments(const VideoSettings& settings)
 {
     char size[32];
-    std::snprintf(size, sizeof size, "%dx%d", s.width, s.height);
-    const std::string fps = std::to_string(s.fps);
-    const std::string videoRate = std::to_string(s.videoKbps) + "k";
+    std::snprintf(size, sizeof size, "%dx%d", settings.width, settings.height);
+    const std::string fps = std::to_string(settings.fps);
+    const std::string videoRate = std::to_string(settings.videoKbps) + "k";
     const std::string buffer = videoRate; // a second at the cap
     // A keyframe every half second, closed GOPs, two B-frames.
-    const std::string keyframes = std::to_string(s.fps / 2 > 0 ? s.fps / 2 : 1);
+    const std::string keyframes = std::to_string(settings.fps / 2 > 0 ? settings.fps / 2 : 1);
     const double priming = double(kAacPrimingSamples) / kAudioRate;
-    return {s.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+    return {settings.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
             // The frames: raw RGBA at exactly the capture's rate.
             "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-framerate", fps, "-i", "pipe:0",
             // The music from the first frame's time on, past the priming (see above), so that
             // with it the sound is as long as the picture.
-            "-ss", Decimal(s.musicStart + priming), "-t",
-            Decimal(s.duration > priming + 0.001 ? s.duration - priming : 0.001), "-i", s.musicFile,
-            "-map", "0:v:0", "-map", "1:a:0",
+            "-ss", Decimal(settings.musicStart + priming), "-t",
+            Decimal(settings.duration > priming + 0.001 ? settings.duration - priming : 0.001),
+            "-i", settings.musicFile, "-map", "0:v:0", "-map", "1:a:0",
             // H.264 High, 4:2:0 with BT.709's matrix and tags, at a constant quality under the
             // cap.
             "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-c:v", "libx264",
@@ -78,7 +78,7 @@ std::vector<std::string> FfmpegArguments(const VideoSettings& s)
             "-color_range", "tv",
             // AAC-LC stereo at 48 kHz.
             "-c:a", "aac", "-profile:a", "aac_low", "-ar", std::to_string(kAudioRate), "-ac", "2",
-            "-b:a", std::to_string(s.audioKbps) + "k", "-shortest",
+            "-b:a", std::to_string(settings.audioKbps) + "k", "-shortest",
             // No edit lists, in the fragments as in the plain file: B-frames get negative
             // composition offsets instead, so the first picture is at 0.
             "-use_editlist", "0",
@@ -86,7 +86,7 @@ std::vector<std::string> FfmpegArguments(const VideoSettings& s)
             // leaves a video of what was done rather than a file without its index.
             "-movflags",
             "+frag_keyframe+empty_moov+delay_moov+default_base_moof+negative_cts_offsets",
-            "-frag_duration", "1000000", s.outFile};
+            "-frag_duration", "1000000", settings.outFile};
 }
 
 std::vector<std::string> PlainMp4Arguments(const std::string& ffmpeg, const std::string& from,

@@ -4,35 +4,35 @@
 namespace
 {
 
-void DrawGreets(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment& moment)
+void DrawGreets(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment& moment)
 {
     const SpectrumView S = moment.spectrum;
-    Matrix4 pulse = o.IdentityMatrix;
+    Matrix4 pulse = objects.IdentityMatrix;
     const float pulseScale = 0.35f * S[35] + 0.965f;
     pulse.m[0][0] = pulseScale;
     pulse.m[1][1] = pulseScale;
     pulse.m[2][2] = pulseScale;
 
-    d.Bind(ShaderSet::Default);
-    d.Use(o.TintMaterial);
-    d.Draw(5);
-    d.World(o.IdentityMatrix);
-    d.Bind(ShaderSet::Pbr);
-    for (std::uint32_t i = 0; i < d.MeshCount(); ++i)
+    drawer.Bind(ShaderSet::Default);
+    drawer.Use(objects.TintMaterial);
+    drawer.Draw(5);
+    drawer.World(objects.IdentityMatrix);
+    drawer.Bind(ShaderSet::Pbr);
+    for (std::uint32_t i = 0; i < drawer.MeshCount(); ++i)
     {
-        d.World(i == 5 ? pulse : o.IdentityMatrix);
-        d.Bind(ShaderSet::Pbr);
-        d.Use(i == 0 || i >= 4 ? o.DeepBlueMaterial : o.TealMetalMaterial);
+        drawer.World(i == 5 ? pulse : objects.IdentityMatrix);
+        drawer.Bind(ShaderSet::Pbr);
+        drawer.Use(i == 0 || i >= 4 ? objects.DeepBlueMaterial : objects.TealMetalMaterial);
         // Mesh 3 is drawn three times below instead.
         if (i != 3)
-            d.Draw(i);
+            drawer.Draw(i);
     }
     for (int k = 0; k < 3; ++k)
     {
         const float fk = static_cast<float>(k);
-        d.World(Place({0.0f, 100.0f * fk - 100.0f, 0.0f}, kNoRotation, 0.75f + 0.1f * fk));
-        d.Use(o.TealMetalMaterial);
-        d.Draw(3);
+        drawer.World(Place({0.0f, 100.0f * fk - 100.0f, 0.0f}, kNoRotation, 0.75f + 0.1f * fk));
+        drawer.Use(objects.TealMetalMaterial);
+        drawer.Draw(3);
     }
 }
 

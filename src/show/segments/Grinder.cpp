@@ -27,23 +27,23 @@ void UpdateGrinder(SegmentObjects& objects, const SegmentMoment& moment, RandomS
     }
 }
 
-void DrawGrinder(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment& moment)
+void DrawGrinder(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment& moment)
 {
     const float L = moment.segmentTime;
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.TealMetalMaterial);
+    drawer.Bind(ShaderSet::Pbr);
+    drawer.Use(objects.TealMetalMaterial);
     constexpr Float3 wheels[3] = {
         {-140.0f, -130.0f, 0.0f}, {140.0f, -130.0f, 0.0f}, {0.0f, 100.0f, 0.0f}};
     for (const Float3& position : wheels)
     {
-        d.World(Place(position, Roll(L), 1.0f));
-        d.Draw(1);
-        d.Draw(2);
+        drawer.World(Place(position, Roll(L), 1.0f));
+        drawer.Draw(1);
+        drawer.Draw(2);
     }
-    for (const Matrix4& instance : o.InstanceMatrices)
+    for (const Matrix4& instance : objects.InstanceMatrices)
     {
-        d.World(instance);
-        d.Draw(0);
+        drawer.World(instance);
+        drawer.Draw(0);
     }
 }
 

@@ -4,17 +4,17 @@
 namespace
 {
 
-void DrawLogo(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment&)
+void DrawLogo(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment&)
 {
-    d.World(o.IdentityMatrix);
-    d.Bind(ShaderSet::Default);
-    d.Use(o.TintMaterial);
-    d.Draw(0);
-    d.World(Place({0.0f, 0.0f, 0.0f}, kNoRotation, 1.05f));
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.TealMetalMaterial);
-    d.Draw(0);
-    d.Draw(1);
+    drawer.World(objects.IdentityMatrix);
+    drawer.Bind(ShaderSet::Default);
+    drawer.Use(objects.TintMaterial);
+    drawer.Draw(0);
+    drawer.World(Place({0.0f, 0.0f, 0.0f}, kNoRotation, 1.05f));
+    drawer.Bind(ShaderSet::Pbr);
+    drawer.Use(objects.TealMetalMaterial);
+    drawer.Draw(0);
+    drawer.Draw(1);
 }
 
 CameraShot LogoShot(std::int32_t shot, const SegmentMoment& moment)

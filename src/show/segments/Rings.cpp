@@ -48,28 +48,28 @@ void UpdateRings(SegmentObjects& objects, const SegmentMoment& moment, RandomSou
     }
 }
 
-void DrawRings(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment&)
+void DrawRings(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment&)
 {
-    d.Bind(ShaderSet::Default);
-    d.Use(o.TintMaterial);
-    d.World(o.IdentityMatrix);
-    d.Draw(0);
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.TealMetalMaterial);
-    d.World(o.RingPieces[1]);
-    d.Draw(3);
-    d.World(o.RingPieces[2]);
-    d.Draw(3);
-    d.World(o.RingPieces[3]);
-    d.Draw(4);
-    d.World(o.RingPieces[4]);
-    d.Draw(4);
-    d.World(o.RingPieces[0]);
-    d.Draw(1);
-    for (const Matrix4& ring : o.RingMatrices)
+    drawer.Bind(ShaderSet::Default);
+    drawer.Use(objects.TintMaterial);
+    drawer.World(objects.IdentityMatrix);
+    drawer.Draw(0);
+    drawer.Bind(ShaderSet::Pbr);
+    drawer.Use(objects.TealMetalMaterial);
+    drawer.World(objects.RingPieces[1]);
+    drawer.Draw(3);
+    drawer.World(objects.RingPieces[2]);
+    drawer.Draw(3);
+    drawer.World(objects.RingPieces[3]);
+    drawer.Draw(4);
+    drawer.World(objects.RingPieces[4]);
+    drawer.Draw(4);
+    drawer.World(objects.RingPieces[0]);
+    drawer.Draw(1);
+    for (const Matrix4& ring : objects.RingMatrices)
     {
-        d.World(ring);
-        d.Draw(2);
+        drawer.World(ring);
+        drawer.Draw(2);
     }
 }
 

@@ -18,20 +18,20 @@ void UpdateScene01(SegmentObjects& objects, const SegmentMoment& moment, RandomS
                                       Float3{1 + S[7], 1 + S[8], 1 + S[9]});
 }
 
-void DrawScene01(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment&)
+void DrawScene01(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment&)
 {
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.DeepBlueMaterial);
-    d.Draw(5);
-    d.World(o.Scene01Objects[0]);
-    d.Use(o.BrassMaterial);
-    d.Draw(4);
-    d.Use(o.BronzeMaterial);
-    d.Draw(3);
-    d.World(o.Scene01Objects[1]);
-    d.Draw(2);
-    d.World(o.Scene01Objects[2]);
-    d.Draw(1);
+    drawer.Bind(ShaderSet::Pbr);
+    drawer.Use(objects.DeepBlueMaterial);
+    drawer.Draw(5);
+    drawer.World(objects.Scene01Objects[0]);
+    drawer.Use(objects.BrassMaterial);
+    drawer.Draw(4);
+    drawer.Use(objects.BronzeMaterial);
+    drawer.Draw(3);
+    drawer.World(objects.Scene01Objects[1]);
+    drawer.Draw(2);
+    drawer.World(objects.Scene01Objects[2]);
+    drawer.Draw(1);
 }
 
 CameraShot Scene01Shot(std::int32_t shot, const SegmentMoment& moment)

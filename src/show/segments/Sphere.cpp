@@ -4,15 +4,15 @@
 namespace
 {
 
-void DrawSphere(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment&)
+void DrawSphere(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment&)
 {
-    d.World(o.IdentityMatrix);
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.TealMetalMaterial);
-    d.Draw(0);
-    d.Bind(ShaderSet::PbrNoise);
-    d.Use(o.DeepBlueMaterial);
-    d.Draw(1);
+    drawer.World(objects.IdentityMatrix);
+    drawer.Bind(ShaderSet::Pbr);
+    drawer.Use(objects.TealMetalMaterial);
+    drawer.Draw(0);
+    drawer.Bind(ShaderSet::PbrNoise);
+    drawer.Use(objects.DeepBlueMaterial);
+    drawer.Draw(1);
 }
 
 CameraShot SphereShot(std::int32_t shot, const SegmentMoment& moment)

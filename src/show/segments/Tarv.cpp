@@ -4,16 +4,16 @@
 namespace
 {
 
-void DrawTarv(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment&)
+void DrawTarv(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment&)
 {
-    d.World(o.IdentityMatrix);
-    d.Bind(ShaderSet::Default);
-    d.Use(o.TintMaterial);
-    d.Draw(0);
-    d.Draw(1);
-    d.Bind(ShaderSet::Pbr);
-    d.Use(o.InkMaterial);
-    d.Draw(2);
+    drawer.World(objects.IdentityMatrix);
+    drawer.Bind(ShaderSet::Default);
+    drawer.Use(objects.TintMaterial);
+    drawer.Draw(0);
+    drawer.Draw(1);
+    drawer.Bind(ShaderSet::Pbr);
+    drawer.Use(objects.InkMaterial);
+    drawer.Draw(2);
 }
 
 CameraShot TarvShot(std::int32_t shot, const SegmentMoment& moment)

@@ -4,18 +4,18 @@
 namespace
 {
 
-void DrawTunnel(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment& moment)
+void DrawTunnel(ScriptDrawer& drawer, const SegmentObjects& objects, const SegmentMoment& moment)
 {
     const float t = moment.musicTime;
     for (int i = 0; i < 5; ++i)
     {
         const float fi = static_cast<float>(i);
-        d.World(o.IdentityMatrix);
-        d.Bind(ShaderSet::Default);
-        d.Use(o.TintMaterial);
-        d.Draw(0);
-        d.Bind(ShaderSet::Pbr);
-        d.Use(o.InkMaterial);
+        drawer.World(objects.IdentityMatrix);
+        drawer.Bind(ShaderSet::Default);
+        drawer.Use(objects.TintMaterial);
+        drawer.Draw(0);
+        drawer.Bind(ShaderSet::Pbr);
+        drawer.Use(objects.InkMaterial);
         // Neighbouring sections turn in opposite directions.
         const float sign = i % 2 == 1 ? 1.0f : -1.0f;
         const float height = 210.0f * fi - 300.0f;
@@ -26,8 +26,8 @@ void DrawTunnel(ScriptDrawer& d, const SegmentObjects& o, const SegmentMoment& m
         } parts[3] = {{1, 0.55f * fi + 0.65f}, {2, 0.35f * fi + 0.45f}, {3, 0.5f * fi + 0.25f}};
         for (const auto& part : parts)
         {
-            d.World(Place({0.0f, height, 0.0f}, Yaw(part.speed * sign * t), 1.0f));
-            d.Draw(part.mesh);
+            drawer.World(Place({0.0f, height, 0.0f}, Yaw(part.speed * sign * t), 1.0f));
+            drawer.Draw(part.mesh);
         }
     }
 }
